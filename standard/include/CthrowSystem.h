@@ -1,0 +1,25 @@
+#pragma once
+
+#include "CthrowPattern.h"
+
+/// Operating-system failures, carrying the system's error text as extra information.
+class TARKEL_EXPORT CthrowSystem : public CthrowBase
+{
+    CORE_THROW_MEMBERS(CthrowSystem, CthrowBase)
+
+public:
+    enum {
+        ERR_sysSystem = 24,
+        ERR_sysSIGBUS,
+        ERR_sysSIGSEGV,
+        ERR_sysSIGSYS,
+        ERR_sysProcFork
+    };
+
+    /// ERR_sysSystem with `sysErrorStr()` as extra information.
+    CthrowSystem();
+    CthrowSystem(const CthrowBase& previous);
+
+    /// The text of the calling thread's last C library error (`errno`); "" when it is 0.
+    static std::string sysErrorStr();
+};

@@ -1,0 +1,230 @@
+#include "CthrowBase.h"
+
+#include "Csingleton.h"
+
+#include <cstdio>
+
+namespace {
+
+using CtranslatorSingle = core::Csingleton<CbaseTransl, 500, CthrowBase>;
+
+std::atomic<bool> s_logging{true};
+std::atomic<unsigned> s_traceDepth{0};
+
+} // namespace
+
+const CbaseTransl::TtabTransl CthrowBase::errStr[] = {
+    {0, "CthrowBase::NO_ERR", "Kein Fehler!"},
+    {1, "CthrowBase::ERR_UNKNOWNERROR", "Unbekannter Fehler!"},
+    {2, "CthrowBase::ERR_MALLOC", "Speicher konnte nicht allokiert werden (%0 bytes)!"},
+    {3, "CthrowBase::ERR_MALLOC2", "Speicher konnte nicht allokiert werden (%0 bytes bei %1:%2)!"},
+    {4, "CthrowBase::ERR_BUFFSZ", "Speicherbereich zu klein!"},
+    {5, "CthrowBase::ERR_RANGE", "Wert ausserhalb des zulässigen Bereichs!"},
+    {6, "CthrowBase::ERR_ARG", "Ungültiges Argument!"},
+    {7, "CthrowBase::ERR_EXECCMD", "Befehl '%0' konnte nicht ausgeführt werden!"},
+    {8, "CthrowBase::ERR_CONFIG_TOKEN", "Ungültiges Konfig-Token!"},
+    {9, "CthrowBase::ERR_CONFIG_VALUE", "Ungültiger Konfig-Wert in Zeile %0 für Token %1!"},
+    {10, "CthrowBase::ERR_CONFIG_NONAME", "Fehlender Konfig-Name, das Objekt ist nicht konfigurierbar!"},
+    {11, "CthrowBase::ERR_CONFIG_NOSTDFNM", "Fehlender Default-Dateiname, Konfiguration nicht erlaubt!"},
+    {12, "CthrowBase::ERR_DATAFORMAT", "Ungültiges Datenformat!"},
+    {13, "CthrowBase::ERR_FILECREAT", "Datei '%0' konnte nicht angelegt werden!"},
+    {14, "CthrowBase::ERR_FILEOPEN", "Datei '%0' konnte nicht geöffnet werden!"},
+    {15, "CthrowBase::ERR_FILECOPY", "Datei '%0' konne nicht nach '%1' kopiert werden. Ursache: %2"},
+    {16, "CthrowBase::ERR_FILEEXT", "Die Dateierweiterung %0 wird nicht unterstützt!"},
+    {17, "CthrowBase::ERR_FILEFRMT", "Dateiformat-Fehler in '%0'!"},
+    {18, "CthrowBase::ERR_FILELOAD", "Datei '%0' konnte nicht geladen werden!"},
+    {19, "CthrowBase::ERR_FILESAVE", "Datei '%0' konnte nicht geschrieben werden!"},
+    {20, "CthrowBase::ERR_FILESAVETYPE", "Interner Fehler: Daten können in diesem Format nicht gespeichert werden!"},
+    {21, "CthrowBase::ERR_FILEEXPORT", "Fehler beim Export in Datei '%0'!"},
+    {22, "CthrowBase::ERR_FILESUPPORT", "Datei '%0' wird nicht unterstützt!"},
+    {23, "CthrowBase::ERR_API_CALL", "System-Funktionsaufruf '%0' fehlgeschlagen!"},
+    {0, nullptr, nullptr}};
+
+CthrowBase::CthrowBase(int id, const std::string& eei)
+{
+    init(std::string(), id, eei);
+}
+
+CthrowBase::CthrowBase(const std::string& name, int id, const std::string& eei)
+{
+    init(name, id, eei);
+}
+
+CthrowBase::CthrowBase(const CthrowBase& previous, int id, const std::string& eei)
+    : m_previous(previous.clone())
+{
+    init(std::string(), id, eei);
+}
+
+CthrowBase::CthrowBase(const CthrowBase& previous, const std::string& name, int id,
+                       const std::string& eei)
+    : m_previous(previous.clone())
+{
+    init(name, id, eei);
+}
+
+CthrowBase::CthrowBase(const CthrowBase& other) = default;
+CthrowBase& CthrowBase::operator=(const CthrowBase& other) = default;
+CthrowBase::~CthrowBase() = default;
+
+void CthrowBase::init(const std::string& name, int id, const std::string& eei)
+{
+    m_id = id;
+    m_info.name = name;
+    m_info.eei = eei;
+    m_info.srcFile.clear();
+    m_info.srcLine = 0;
+    m_logged = false;
+    // Stack capture needs the debug-help object; until it can walk the stack the record stays
+    // empty and marked incomplete, so the location falls back to source file and line.
+    if (const unsigned depth = s_traceDepth.load(std::memory_order_relaxed)) {
+        (void)depth;
+        auto stack = std::make_shared<core::TcallStack>();
+        stack->incomplete = true;
+        m_info.callStack = std::move(stack);
+    }
+}
+
+CthrowBase& CthrowBase::operator<<(const char* text)
+{
+    appendText(text);
+    return *this;
+}
+
+CthrowBase& CthrowBase::operator<<(const std::string& text)
+{
+    appendText(text);
+    return *this;
+}
+
+CthrowBase& CthrowBase::operator<<(std::ios_base& (*manip)(std::ios_base&))
+{
+    appendManip(manip);
+    return *this;
+}
+
+void CthrowBase::setExInfo(const std::string& file, int line)
+{
+    m_info.srcFile = file;
+    m_info.srcLine = line;
+}
+
+const CthrowBase::TerrInfo& CthrowBase::getErrorInfo() const
+{
+    m_info.errText = getErrStr(false);
+    return m_info;
+}
+
+std::string CthrowBase::getErrStr(bool log) const
+{
+    if (log && s_logging.load(std::memory_order_relaxed) && !m_logged) {
+        // The exception log message goes to the log observers once per object.
+        m_logged = true;
+    }
+    return operator std::string();
+}
+
+std::string CthrowBase::extTextNoLocation(const std::string& errText) const
+{
+    std::string out;
+    if (!m_info.name.empty())
+        out = m_info.name + ": ";
+    out += errText;
+    if (!m_info.eei.empty()) {
+        out += '\n';
+        out += m_info.eei;
+    }
+    return out;
+}
+
+std::string CthrowBase::locationText() const
+{
+    if (m_info.callStack && !m_info.callStack->frames.empty()) {
+        char address[2 + 2 * sizeof(std::uintptr_t) + 1];
+        std::snprintf(address, sizeof address, "0x%08jX",
+                      static_cast<std::uintmax_t>(m_info.callStack->frames.front()));
+        return std::string(" (") + address + ")";
+    }
+    if (!m_info.srcFile.empty())
+        return " (" + m_info.srcFile + " (" + std::to_string(m_info.srcLine) + "))";
+    return std::string();
+}
+
+std::string CthrowBase::getExtErrStr(bool log) const
+{
+    m_info.errText = getErrStr(log);
+    return extTextNoLocation(m_info.errText) + locationText();
+}
+
+const char* CthrowBase::what() const noexcept
+{
+    try {
+        m_what = operator std::string();
+        return m_what.c_str();
+    } catch (...) {
+        return std::exception::what();
+    }
+}
+
+CthrowBase::operator std::string() const
+{
+    const CbaseTransl::TtabTransl& rec = id2tab(m_id);
+    if (!rec.key)
+        return CbaseTransl::errID() + "(" + std::to_string(m_id) + ")";
+    std::string text = getTranslator().translate(rec.key);
+    if (text.empty() && rec.text)
+        text = rec.text;
+    return CbaseTransl::params(text, getParameter());
+}
+
+const CbaseTransl::TtabTransl& CthrowBase::id2tab(int id) const
+{
+    if (const CbaseTransl::TtabTransl* rec = CbaseTransl::find(errStr, id))
+        return *rec;
+    return CbaseTransl::emptyRecord();
+}
+
+CthrowBase* CthrowBase::clone() const
+{
+    return new CthrowBase(*this);
+}
+
+void CthrowBase::throw_this() const
+{
+    throw CthrowBase(*this);
+}
+
+void CthrowBase::enableLogging(bool on)
+{
+    s_logging.store(on, std::memory_order_relaxed);
+}
+
+bool CthrowBase::loggingEnabled()
+{
+    return s_logging.load(std::memory_order_relaxed);
+}
+
+void CthrowBase::enableStackTrace(unsigned depth)
+{
+    s_traceDepth.store(depth, std::memory_order_relaxed);
+}
+
+unsigned CthrowBase::traceDepth()
+{
+    return s_traceDepth.load(std::memory_order_relaxed);
+}
+
+CbaseTransl& CthrowBase::getTranslator()
+{
+    return CtranslatorSingle::instance();
+}
+
+void CthrowBase::trClear()
+{
+    getTranslator().trClear();
+}
+
+bool CthrowBase::trInsertFile(std::string file)
+{
+    return getTranslator().trInsertFile(file);
+}

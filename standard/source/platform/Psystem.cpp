@@ -1,0 +1,54 @@
+#include "platform/Psystem.h"
+
+#include "platform/PsysCalls.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// strerror_r exists in two flavours; both are handled without caring which one glibc picked.
+[[maybe_unused]] std::string fromStrerror(int result, const char* buffer)
+{
+    return result == 0 ? std::string(buffer) : std::string();
+}
+[[maybe_unused]] std::string fromStrerror(const char* result, const char*)
+{
+    return result ? std::string(result) : std::string();
+}
+
+} // namespace
+
+std::string errorText(int error)
+{
+    if (error == 0)
+        return std::string();
+    char buffer[256] = {};
+    return fromStrerror(strerror_r(error, buffer, sizeof buffer), buffer);
+}
+
+int lastError()
+{
+    return errno;
+}
+
+std::string executablePath()
+{
+    std::string path(4096, '\0');
+    for (;;) {
+        const ssize_t n = sysCalls().readlink("/proc/self/exe", &path[0], path.size());
+        if (n < 0)
+            return std::string();
+        if (static_cast<std::size_t>(n) < path.size()) {
+            path.resize(static_cast<std::size_t>(n));
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+} // namespace platform

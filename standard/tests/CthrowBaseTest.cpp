@@ -1,0 +1,218 @@
+#include "CthrowBase.h"
+
+#include "CthrowIPC.h"
+#include "CthrowPattern.h"
+#include "CthrowRingBuffer.h"
+#include "CthrowSystem.h"
+#include "memTrackerEntry.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+// An exception class of another module (this test program), made with the shared pattern.
+class CthrowTestDerived : public CthrowIPC
+{
+    CORE_THROW_MEMBERS(CthrowTestDerived, CthrowIPC)
+
+public:
+    enum { ERR_TEST = 34 };
+};
+
+CORE_THROW_DEFINE(CthrowTestDerived, CthrowTestDerived, CthrowIPC)
+
+const CbaseTransl::TtabTransl CthrowTestDerived::errStr[] = {
+    {34, "CthrowTestDerived::ERR_TEST", "Testfehler %0"}, {0, nullptr, nullptr}};
+
+namespace {
+
+const std::string kNoKey = "Der Schlüssel kann keinem Übersetzungstext zugeordnet werden. ";
+
+// Throws `ex` through throw_this() from a CthrowBase reference and checks that a handler for
+// the exact class catches it with id and parameters intact.
+template <class E>
+void expectRethrownAs(const E& ex)
+{
+    const CthrowBase& base = ex;
+    try {
+        base.throw_this();
+    } catch (const E& caught) {
+        EXPECT_EQ(typeid(E), typeid(caught));
+        EXPECT_EQ(ex.getError(), caught.getError());
+        EXPECT_EQ(ex.getParameter(), caught.getParameter());
+        return;
+    } catch (...) {
+    }
+    ADD_FAILURE() << "throw_this did not throw " << typeid(E).name();
+}
+
+} // namespace
+
+TEST(CthrowBase, MessageTextsComeFromTheClassChainOfTables)
+{
+    struct Case
+    {
+        std::unique_ptr<CthrowBase> ex;
+        std::string text;
+    };
+    Case cases[] = {
+        {std::make_unique<CthrowBase>(0, std::c_empty), "Kein Fehler!"},
+        {std::make_unique<CthrowBase>(57, std::c_empty), kNoKey + "(57)"},
+        {std::make_unique<CthrowSystem>(CthrowBase::ERR_FILEOPEN, std::c_empty),
+         "Datei 'a.txt' konnte nicht geöffnet werden!"},
+        {std::make_unique<CthrowIPC>(CthrowIPC::ERR_NOTEXIST, std::c_empty),
+         "Systemfehler: IPC-Objekt existiert nicht!"},
+        {std::make_unique<CthrowRingBuffer>(CthrowRingBuffer::ERR_BUFFOFL, std::c_empty),
+         "Überlauf im Ringbuffer aufgetreten!"},
+        {std::make_unique<CthrowTestDerived>(CthrowTestDerived::ERR_TEST, std::c_empty),
+         "Testfehler a.txt"},
+        // A sibling's id is not in this chain.
+        {std::make_unique<CthrowRingBuffer>(CthrowIPC::ERR_PIPEBROKEN, std::c_empty), kNoKey + "(28)"},
+        // A placeholder without a parameter stays as it is.
+        {std::make_unique<CthrowBase>(CthrowBase::ERR_MALLOC2, std::c_empty), "Speicher konnte nicht allokiert werden (a.txt bytes bei unused:%2)!"},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        *c.ex << "a.txt" << "unused";
+        EXPECT_EQ(c.text, static_cast<std::string>(*c.ex));
+        EXPECT_EQ(c.text, std::string(c.ex->what()));
+    }
+}
+
+TEST(CthrowBase, NumbersAreFormattedThroughTheObjectsStream)
+{
+    CthrowBase ex(CthrowBase::ERR_MALLOC2, std::c_empty);
+    ex << 4096 << std::hex << 255 << std::string("") << 17;
+    ASSERT_EQ(4u, ex.getParameter().size());
+    EXPECT_EQ("4096", ex.getParameter()[0]);
+    EXPECT_EQ("ff", ex.getParameter()[1]);
+    EXPECT_EQ("", ex.getParameter()[2]);
+    EXPECT_EQ("11", ex.getParameter()[3]);
+    // The copy keeps the stream's format settings.
+    CthrowBase copy(ex);
+    copy << 16;
+    EXPECT_EQ("10", copy.getParameter().back());
+}
+
+TEST(CthrowBase, ExtendedTextHasNameExtraInfoAndLocation)
+{
+    CthrowBase plain(CthrowBase::ERR_ARG, std::c_empty);
+    EXPECT_EQ("Ungültiges Argument!", plain.getExtErrStr(false));
+
+    CthrowBase named("Kamera", CthrowBase::ERR_ARG, "extra");
+    EXPECT_EQ("Kamera: Ungültiges Argument!\nextra", named.getExtErrStr(false));
+    named.setExInfo("F", 12);
+    EXPECT_EQ("Kamera: Ungültiges Argument!\nextra (F (12))", named.getExtErrStr(false));
+    EXPECT_EQ("Ungültiges Argument!", named.getErrorInfo().errText);
+    EXPECT_EQ("F", named.getErrorInfo().srcFile);
+    EXPECT_EQ(12, named.getErrorInfo().srcLine);
+}
+
+TEST(CthrowBase, ThrowSiteIsRecordedAsLibraryRelativePath)
+{
+    try {
+        CORE_THROW(CthrowIPC(CthrowIPC::ERR_ACCESS, std::c_empty) << "sem");
+    } catch (const CthrowIPC& e) {
+        EXPECT_EQ("./tests/CthrowBaseTest.cpp", e.getErrorInfo().srcFile);
+        EXPECT_GT(e.getErrorInfo().srcLine, 0);
+        EXPECT_EQ(std::vector<std::string>{"sem"}, e.getParameter());
+        return;
+    }
+    FAIL() << "CORE_THROW did not throw CthrowIPC";
+}
+
+TEST(CthrowBase, CopiesShareAndChainsCloneThePreviousError)
+{
+    const CthrowIPC first(CthrowIPC::ERR_NOTCREAT, std::c_empty);
+    CthrowSystem second(first, "Pipe", CthrowSystem::ERR_sysSystem, "x");
+    ASSERT_TRUE(second.previousError());
+    EXPECT_NE(&first, second.previousError().get());
+    EXPECT_EQ(typeid(CthrowIPC), typeid(*second.previousError()));
+    EXPECT_EQ(CthrowIPC::ERR_NOTCREAT, second.previousError()->getError());
+
+    const CthrowSystem copy(second);
+    EXPECT_EQ(second.previousError().get(), copy.previousError().get());
+    EXPECT_EQ(second.callStack().get(), copy.callStack().get());
+
+    CthrowBase assigned(0, std::c_empty);
+    assigned = second;
+    EXPECT_EQ(second.previousError().get(), assigned.previousError().get());
+    EXPECT_EQ("Pipe", assigned.getName());
+    EXPECT_EQ("x", assigned.getEEI());
+    // A chain lives as long as its last holder.
+    std::weak_ptr<CthrowBase> weak = copy.previousError();
+    EXPECT_FALSE(weak.expired());
+}
+
+TEST(CthrowBase, CloneAndThrowThisKeepTheDynamicType)
+{
+    expectRethrownAs(CthrowBase(CthrowBase::ERR_RANGE, std::c_empty) << "1");
+    expectRethrownAs(CthrowSystem(CthrowSystem::ERR_sysSIGBUS, std::c_empty) << "2");
+    expectRethrownAs(CthrowRingBuffer(CthrowRingBuffer::ERR_BUFFUFL, std::c_empty) << "3");
+    expectRethrownAs(CthrowIPC(CthrowIPC::ERR_PIPEBROKEN, std::c_empty) << "4");
+    expectRethrownAs(CthrowTestDerived(CthrowTestDerived::ERR_TEST, std::c_empty) << "5");
+
+    const CthrowTestDerived derived(CthrowTestDerived::ERR_TEST, std::c_empty);
+    std::unique_ptr<CthrowBase> clone(static_cast<const CthrowBase&>(derived).clone());
+    EXPECT_EQ(typeid(CthrowTestDerived), typeid(*clone));
+    // A handler for a base class of the pattern catches the derived class too.
+    try {
+        clone->throw_this();
+    } catch (const CthrowIPC& e) {
+        EXPECT_EQ("Testfehler ", std::string(e.what()).substr(0, 11));
+    }
+}
+
+TEST(CthrowBase, ExceptionsFromTheLibraryAreCaughtByExactType)
+{
+    // throwBadAlloc lives in the library: its type info must match this module's.
+    try {
+        core::throwBadAlloc(123);
+    } catch (const CthrowBase& e) {
+        EXPECT_EQ(CthrowBase::ERR_MALLOC, e.getError());
+        EXPECT_EQ("Speicher konnte nicht allokiert werden (123 bytes)!", std::string(e.what()));
+        EXPECT_EQ("./source/tools/bad_allocate.cpp", e.getErrorInfo().srcFile);
+    }
+}
+
+TEST(CthrowBase, SysErrorStrUsesTheCErrorNumber)
+{
+    errno = ENOENT;
+    EXPECT_EQ(std::strerror(ENOENT), CthrowSystem::sysErrorStr());
+    errno = 0;
+    EXPECT_EQ("", CthrowSystem::sysErrorStr());
+    errno = EACCES;
+    const CthrowSystem sys;
+    EXPECT_EQ(CthrowSystem::ERR_sysSystem, sys.getError());
+    EXPECT_EQ(std::strerror(EACCES), sys.getEEI());
+}
+
+TEST(CthrowBase, TranslationMapChangesExceptionTexts)
+{
+    CthrowBase::trClear();
+    CthrowBase::getTranslator().trInsertText("CthrowBase::ERR_FILEOPEN", "Cannot open %0");
+    CthrowBase ex(CthrowBase::ERR_FILEOPEN, std::c_empty);
+    ex << "b.txt";
+    EXPECT_EQ("Cannot open b.txt", static_cast<std::string>(ex));
+    CthrowBase::trClear();
+    EXPECT_EQ("Datei 'b.txt' konnte nicht geöffnet werden!", static_cast<std::string>(ex));
+}
+
+TEST(CthrowBase, StackTraceSettingOnlyChangesTheDepth)
+{
+    EXPECT_EQ(0u, CthrowBase::traceDepth());
+    CthrowBase::enableStackTrace(0);
+    CthrowBase none(1, std::c_empty);
+    EXPECT_FALSE(none.callStack());
+    CthrowBase::enableStackTrace(4);
+    CthrowBase captured(1, std::c_empty);
+    CthrowBase::enableStackTrace(0);
+    // Without a stack walk the record is empty and marked incomplete; the location falls back
+    // to the throw site.
+    ASSERT_TRUE(captured.callStack());
+    EXPECT_TRUE(captured.callStack()->incomplete);
+    captured.setExInfo("G", 3);
+    EXPECT_EQ("Unbekannter Fehler! (G (3))", captured.getExtErrStr(false));
+}
