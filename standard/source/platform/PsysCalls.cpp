@@ -1,6 +1,8 @@
 #include "platform/PsysCalls.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -12,7 +14,8 @@ int openCall(const char* path, int flags, mode_t mode)
     return ::open(path, flags | O_CLOEXEC, mode);
 }
 
-const TsysCalls s_default = {&::readlink, &openCall, &::close};
+const TsysCalls s_default = {&::readlink, &openCall, &::close,   &::read,    &::fstat, &::stat,
+                             &::dlopen,   &::dlsym,  &::dlclose, &::dlerror, &::dlinfo};
 TsysCalls s_current = s_default;
 
 } // namespace
