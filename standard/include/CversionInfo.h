@@ -22,9 +22,8 @@ public:
     explicit CversionInfo(const std::string& tag);
     /// A valid version with these numbers and texts.
     CversionInfo(unsigned short major, unsigned short minor, unsigned short revision,
-                 unsigned short build, const std::string& name = std::string(),
-                 const std::string& date = std::string(),
-                 const std::string& comment = std::string());
+        unsigned short build, const std::string& name = std::string(),
+        const std::string& date = std::string(), const std::string& comment = std::string());
 
     /// Looks for a tag anywhere in `text` (text before the marker is ignored) and takes its
     /// fields. The version is invalid afterwards when there is no tag or a number exceeds 65535;
@@ -54,8 +53,8 @@ public:
     void setMinor(unsigned short minor);
     void setRevision(unsigned short revision);
     void setBuild(unsigned short build);
-    void setVersion(unsigned short major, unsigned short minor, unsigned short revision,
-                    unsigned short build);
+    void setVersion(
+        unsigned short major, unsigned short minor, unsigned short revision, unsigned short build);
     /// The text setters leave the valid flag alone.
     void setName(const std::string& name) { m_name = name; }
     void setDate(const std::string& date) { m_date = date; }

@@ -17,12 +17,15 @@ namespace fs = std::filesystem;
 
 CORE_THROW_DEFINE(CmoduleInfo::Cthrow, Cthrow, CthrowBase)
 
+// One table line per text, so every text can be found whole.
+// clang-format off
 const CbaseTransl::TtabTransl CmoduleInfo::Cthrow::errStr[] = {
     {24, "CmoduleInfo::Cthrow::ERR_NO_FILE_SET", "Kein Dateiname gesetzt."},
     {25, "CmoduleInfo::Cthrow::ERR_NO_EXEC", "Kein 'Executable Module' (EXE/DLL) -> '%0'."},
     {26, "CmoduleInfo::Cthrow::ERR_RESOURCE_QUERY", "Abfrage der Versions-Resourcen fehlgeschlagen, Modul '%0'."},
     {27, "CmoduleInfo::Cthrow::ERR_RESOURCE_NOT_FOUND", "Keine Versions-Resourcen in Modul '%0'."},
     {0, nullptr, nullptr}};
+// clang-format on
 
 namespace {
 
@@ -41,12 +44,12 @@ std::string directoryOf(const std::string& path)
 
 // The first occurrence of `marker` in `image` and the text from there to the next zero byte.
 // Returns false when there is no marker; `terminated` tells whether a zero byte followed.
-bool findMarkedText(const Tbytes& image, const std::string& marker, std::string& text,
-                    bool& terminated)
+bool findMarkedText(
+    const Tbytes& image, const std::string& marker, std::string& text, bool& terminated)
 {
     const auto begin = image.begin();
-    const auto found = std::search(begin, image.end(),
-                                   std::boyer_moore_horspool_searcher(marker.begin(), marker.end()));
+    const auto found = std::search(
+        begin, image.end(), std::boyer_moore_horspool_searcher(marker.begin(), marker.end()));
     if (found == image.end())
         return false;
     const auto zero = std::find(found, image.end(), 0);
@@ -77,14 +80,13 @@ bool parseBuildFlags(const std::string& words, std::uint32_t& flags)
         flags = 0;
     else
         return false;
-    static const std::pair<const char*, std::uint32_t> known[] = {
-        {"prerelease", CmoduleInfo::FLAG_PRERELEASE},
-        {"patched", CmoduleInfo::FLAG_PATCHED},
-        {"private", CmoduleInfo::FLAG_PRIVATE},
-        {"special", CmoduleInfo::FLAG_SPECIAL}};
+    static const std::pair<const char*, std::uint32_t> known[]
+        = { { "prerelease", CmoduleInfo::FLAG_PRERELEASE },
+              { "patched", CmoduleInfo::FLAG_PATCHED }, { "private", CmoduleInfo::FLAG_PRIVATE },
+              { "special", CmoduleInfo::FLAG_SPECIAL } };
     for (std::string word; in >> word;) {
-        const auto flag = std::find_if(std::begin(known), std::end(known),
-                                       [&](const auto& k) { return word == k.first; });
+        const auto flag = std::find_if(
+            std::begin(known), std::end(known), [&](const auto& k) { return word == k.first; });
         if (flag == std::end(known))
             return false;
         flags |= flag->second;
@@ -201,8 +203,8 @@ bool CmoduleInfo::hasCompatVersion(const CversionInfo& version) const
     return own.isValid() && own.isCompatible(version);
 }
 
-void CmoduleInfo::readLinks(std::vector<std::string>& imports,
-                            std::vector<std::string>& libraryDirs) const
+void CmoduleInfo::readLinks(
+    std::vector<std::string>& imports, std::vector<std::string>& libraryDirs) const
 {
     if (!isExecModule())
         CORE_THROW(Cthrow(Cthrow::ERR_NO_EXEC, std::c_empty) << m_resolved);
@@ -311,8 +313,8 @@ bool CmoduleInfo::isEqual(const CmoduleInfo& other) const
     std::size_t from = 0;
     auto sameUpTo = [&](std::size_t to) {
         return to <= from
-            || std::equal(m_image.begin() + from, m_image.begin() + to,
-                          other.m_image.begin() + from);
+            || std::equal(
+                m_image.begin() + from, m_image.begin() + to, other.m_image.begin() + from);
     };
     for (const auto& [offset, length] : diffs) {
         if (!sameUpTo(offset))
@@ -333,8 +335,8 @@ std::uint32_t CmoduleInfo::buildFlags() const
         if (m_resolved.empty())
             CORE_THROW(Cthrow(Cthrow::ERR_NO_FILE_SET, std::c_empty));
         if (const int error = readImage())
-            CORE_THROW(Cthrow(Cthrow::ERR_RESOURCE_QUERY, platform::errorText(error))
-                       << m_resolved);
+            CORE_THROW(
+                Cthrow(Cthrow::ERR_RESOURCE_QUERY, platform::errorText(error)) << m_resolved);
         std::string text;
         bool terminated = false;
         if (!findMarkedText(m_image, buildMarker(), text, terminated)) {

@@ -9,9 +9,19 @@
 namespace {
 
 // The tag grammar with the marker's letters in lower case; see core::raisedMarker.
-const char kLoweredPattern[] = R"re(\$ver: *(.*) +([0-9]{1,5})\.([0-9]{1,5})\.([0-9]{1,5})\.([0-9]{1,5})( *\(([^\(\)]*)\)){0,1} *(.*))re";
+const char kLoweredPattern[]
+    = R"re(\$ver: *(.*) +([0-9]{1,5})\.([0-9]{1,5})\.([0-9]{1,5})\.([0-9]{1,5})( *\(([^\(\)]*)\)){0,1} *(.*))re";
 
-enum { SUB_NAME = 1, SUB_MAJOR, SUB_MINOR, SUB_REVISION, SUB_BUILD, SUB_DATE = 7, SUB_COMMENT, SUB_COUNT };
+enum {
+    SUB_NAME = 1,
+    SUB_MAJOR,
+    SUB_MINOR,
+    SUB_REVISION,
+    SUB_BUILD,
+    SUB_DATE = 7,
+    SUB_COMMENT,
+    SUB_COUNT
+};
 
 // Built once and never destroyed: tags may still be parsed while statics are torn down.
 const std::string& tagPattern()
@@ -92,8 +102,8 @@ CversionInfo::CversionInfo(const std::string& tag)
 }
 
 CversionInfo::CversionInfo(unsigned short major, unsigned short minor, unsigned short revision,
-                           unsigned short build, const std::string& name, const std::string& date,
-                           const std::string& comment)
+    unsigned short build, const std::string& name, const std::string& date,
+    const std::string& comment)
     : m_valid(true)
     , m_major(major)
     , m_minor(minor)
@@ -170,8 +180,8 @@ void CversionInfo::setBuild(unsigned short build)
     m_valid = true;
 }
 
-void CversionInfo::setVersion(unsigned short major, unsigned short minor, unsigned short revision,
-                              unsigned short build)
+void CversionInfo::setVersion(
+    unsigned short major, unsigned short minor, unsigned short revision, unsigned short build)
 {
     m_major = major;
     m_minor = minor;

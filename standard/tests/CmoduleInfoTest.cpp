@@ -6,11 +6,12 @@
 #include "tools/CdynamicLibrary.h"
 #include "tools/CthrowdynamicLibrary.h"
 
-#include <gtest/gtest.h>
-
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <random>
+
+#include <gtest/gtest.h>
 
 using fixtures::CtempDir;
 using fixtures::plugin;
@@ -20,7 +21,7 @@ namespace {
 
 // Runs `action` and returns the id of the CmoduleInfo::Cthrow it throws (-1: none was thrown).
 int errorOf(const std::function<void()>& action, std::vector<std::string>* parameters = nullptr,
-            std::string* extra = nullptr)
+    std::string* extra = nullptr)
 {
     try {
         action();
@@ -59,8 +60,8 @@ TEST(CmoduleInfo, ReadsTheTagOfTheBuiltBaseLibrary)
     const CversionInfo version = info.getVersion();
     ASSERT_TRUE(version.isValid());
     EXPECT_EQ("tarkel", version.getName());
-    EXPECT_TRUE(version.isEqual(CversionInfo(0, 15, 0, 1, "tarkel", version.getDate(),
-                                             "Basisbibliothek für das SDK.")));
+    EXPECT_TRUE(version.isEqual(
+        CversionInfo(0, 15, 0, 1, "tarkel", version.getDate(), "Basisbibliothek für das SDK.")));
     EXPECT_FALSE(version.getDate().empty());
     EXPECT_TRUE(info.hasCompatVersion(CversionInfo(0, 15, 9, 9)));
     EXPECT_FALSE(info.hasCompatVersion(CversionInfo(0, 16, 0, 1)));
@@ -90,13 +91,13 @@ TEST(CmoduleInfo, EveryModuleHoldsEachMarkerOnce)
 TEST(CmoduleInfo, FindsFilesInTheDirectoryTheSearchPathOrTheSystem)
 {
     EXPECT_EQ(plugin("fixture_release.so"),
-              CmoduleInfo("fixture_release.so", TEST_PLUGIN_DIR).resolvedPath());
+        CmoduleInfo("fixture_release.so", TEST_PLUGIN_DIR).resolvedPath());
     EXPECT_EQ(plugin("fixture_release.so"),
-              CmoduleInfo(plugin("fixture_release.so"), "/nowhere").resolvedPath());
+        CmoduleInfo(plugin("fixture_release.so"), "/nowhere").resolvedPath());
     {
         CdynamicLibrary::CsearchPath scope(TEST_PLUGIN_DIR, false);
-        EXPECT_EQ(plugin("fixture_release.so"),
-                  CmoduleInfo("fixture_release.so", "").resolvedPath());
+        EXPECT_EQ(
+            plugin("fixture_release.so"), CmoduleInfo("fixture_release.so", "").resolvedPath());
     }
     // A library of the system, found by its name as the loader would.
     const CmoduleInfo libc("libc.so.6", "");
@@ -106,8 +107,8 @@ TEST(CmoduleInfo, FindsFilesInTheDirectoryTheSearchPathOrTheSystem)
 
     std::vector<std::string> parameters;
     EXPECT_EQ(CthrowBase::ERR_FILEOPEN,
-              errorOf([] { CmoduleInfo("fixture_release.so", ""); }, &parameters));
-    EXPECT_EQ(std::vector<std::string>{"fixture_release.so"}, parameters);
+        errorOf([] { CmoduleInfo("fixture_release.so", ""); }, &parameters));
+    EXPECT_EQ(std::vector<std::string> { "fixture_release.so" }, parameters);
     EXPECT_EQ(CmoduleInfo::Cthrow::ERR_NO_FILE_SET, errorOf([] { CmoduleInfo("", ""); }));
     EXPECT_EQ(CmoduleInfo::Cthrow::ERR_NO_FILE_SET, errorOf([] { CmoduleInfo().buildFlags(); }));
     EXPECT_EQ(CmoduleInfo::Cthrow::ERR_NO_FILE_SET, errorOf([] { CmoduleInfo().getVersion(); }));
@@ -116,16 +117,20 @@ TEST(CmoduleInfo, FindsFilesInTheDirectoryTheSearchPathOrTheSystem)
 TEST(CmoduleInfo, ListsImportsAndNamesTheMissingOnes)
 {
     const CmoduleInfo gone(plugin("fixture_needs_gone.so"), "");
-    std::vector<std::string> deps{"kept"};
+    std::vector<std::string> deps { "kept" };
     gone.getDeps(deps);
+    // Appended in file order (a sanitizer build adds its run-time library).
     ASSERT_GE(deps.size(), 3u);
     EXPECT_EQ("kept", deps[0]);
-    EXPECT_EQ("libfixture_gone_A.so", deps[1]);
-    EXPECT_EQ("libfixture_gone_B.so", deps[2]);
+    const auto a = std::find(deps.begin(), deps.end(), "libfixture_gone_A.so");
+    ASSERT_NE(deps.end(), a);
+    ASSERT_NE(deps.end(), a + 1);
+    EXPECT_EQ("libfixture_gone_B.so", *(a + 1));
 
     std::vector<std::string> missing;
     EXPECT_FALSE(gone.checkDeps(missing));
-    EXPECT_EQ((std::vector<std::string>{"libfixture_gone_A.so", "libfixture_gone_B.so"}), missing);
+    EXPECT_EQ(
+        (std::vector<std::string> { "libfixture_gone_A.so", "libfixture_gone_B.so" }), missing);
     EXPECT_FALSE(gone.verifyDeps(false));
 
     // Given the directory that holds them, they load.
@@ -142,7 +147,7 @@ TEST(CmoduleInfo, ListsImportsAndNamesTheMissingOnes)
 
 TEST(CmoduleInfo, DependencyChecksLeaveTheSearchPathAsTheyFoundIt)
 {
-    for (const std::string& before : {std::string(), plugin("hidden")}) {
+    for (const std::string& before : { std::string(), plugin("hidden") }) {
         SCOPED_TRACE(before);
         CdynamicLibrary::CsearchPath scope(before, false);
         std::vector<std::string> missing;
@@ -189,10 +194,10 @@ TEST(CmoduleInfo, NonModulesHaveNoImports)
     std::vector<std::string> parameters;
     std::vector<std::string> deps;
     EXPECT_EQ(CmoduleInfo::Cthrow::ERR_NO_EXEC, errorOf([&] { text.getDeps(deps); }, &parameters));
-    EXPECT_EQ(std::vector<std::string>{dir.file("text.so")}, parameters);
+    EXPECT_EQ(std::vector<std::string> { dir.file("text.so") }, parameters);
     EXPECT_EQ("Kein 'Executable Module' (EXE/DLL) -> '" + dir.file("text.so") + "'.",
-              std::string(CmoduleInfo::Cthrow(CmoduleInfo::Cthrow::ERR_NO_EXEC, std::c_empty)
-                          << dir.file("text.so")));
+        std::string(CmoduleInfo::Cthrow(CmoduleInfo::Cthrow::ERR_NO_EXEC, std::c_empty)
+            << dir.file("text.so")));
 }
 
 TEST(CmoduleInfo, TellsDebugFromReleaseBuilds)
@@ -206,28 +211,26 @@ TEST(CmoduleInfo, TellsDebugFromReleaseBuilds)
     EXPECT_FALSE(release.isDebug());
     EXPECT_FALSE(release.hasDebugInfo());
     EXPECT_EQ(CmoduleInfo::FLAG_PRERELEASE | CmoduleInfo::FLAG_PATCHED | CmoduleInfo::FLAG_PRIVATE
-                  | CmoduleInfo::FLAG_SPECIAL,
-              CmoduleInfo(plugin("fixture_flags.so"), "").buildFlags());
+            | CmoduleInfo::FLAG_SPECIAL,
+        CmoduleInfo(plugin("fixture_flags.so"), "").buildFlags());
 }
 
 TEST(CmoduleInfo, ModuleWithoutMarkerFallsBackToDebugInformation)
 {
     CtempDir dir;
-    auto noMarker = [](Tbytes& bytes) {
-        patch(bytes, fixtures::buildMarker(), "#BUILD:");
-    };
+    auto noMarker = [](Tbytes& bytes) { patch(bytes, fixtures::buildMarker(), "#BUILD:"); };
     const CmoduleInfo release(dir.copyOf("fixture_release.so", noMarker), "");
     const CmoduleInfo debug(dir.copyOf("fixture_debug.so", noMarker), "");
     std::vector<std::string> parameters;
     EXPECT_EQ(CmoduleInfo::Cthrow::ERR_RESOURCE_NOT_FOUND,
-              errorOf([&] { release.buildFlags(); }, &parameters));
-    EXPECT_EQ(std::vector<std::string>{dir.file("fixture_release.so")}, parameters);
+        errorOf([&] { release.buildFlags(); }, &parameters));
+    EXPECT_EQ(std::vector<std::string> { dir.file("fixture_release.so") }, parameters);
     EXPECT_FALSE(release.isDebug());
     EXPECT_TRUE(debug.isDebug());
 
     // The answer is cached: a later call does not read the file again.
-    fixtures::writeBytes(dir.file("fixture_release.so"),
-                         fixtures::readBytes(plugin("fixture_release.so")));
+    fixtures::writeBytes(
+        dir.file("fixture_release.so"), fixtures::readBytes(plugin("fixture_release.so")));
     CmoduleInfo cached = release;
     cached.release();
     EXPECT_EQ(CmoduleInfo::Cthrow::ERR_RESOURCE_NOT_FOUND, errorOf([&] { cached.buildFlags(); }));
@@ -239,18 +242,21 @@ TEST(CmoduleInfo, ModuleWithoutMarkerFallsBackToDebugInformation)
 TEST(CmoduleInfo, UnreadableMarkerIsAQueryFailure)
 {
     CtempDir dir;
-    const CmoduleInfo unknown(dir.copyOf("fixture_release.so", [](Tbytes& bytes) {
-        patch(bytes, fixtures::buildMarker() + " release", fixtures::buildMarker() + " relaxed");
-    }), "");
+    const CmoduleInfo unknown(dir.copyOf("fixture_release.so",
+                                  [](Tbytes& bytes) {
+                                      patch(bytes, fixtures::buildMarker() + " release",
+                                          fixtures::buildMarker() + " relaxed");
+                                  }),
+        "");
     std::string extra = "unset";
     EXPECT_EQ(CmoduleInfo::Cthrow::ERR_RESOURCE_QUERY,
-              errorOf([&] { unknown.buildFlags(); }, nullptr, &extra));
+        errorOf([&] { unknown.buildFlags(); }, nullptr, &extra));
     EXPECT_EQ("", extra);
 
     // A marker with no zero byte after it before the end of the file.
     fixtures::writeText(dir.file("open.bin"), "xx" + fixtures::buildMarker() + " release");
     EXPECT_EQ(CmoduleInfo::Cthrow::ERR_RESOURCE_QUERY,
-              errorOf([&] { CmoduleInfo(dir.file("open.bin"), "").buildFlags(); }));
+        errorOf([&] { CmoduleInfo(dir.file("open.bin"), "").buildFlags(); }));
 }
 
 TEST(CmoduleInfo, TagMustEndWithAZeroByteInTheFile)
@@ -260,7 +266,7 @@ TEST(CmoduleInfo, TagMustEndWithAZeroByteInTheFile)
     fixtures::writeText(dir.file("open.bin"), "lead " + tag);
     EXPECT_FALSE(CmoduleInfo(dir.file("open.bin"), "").getVersion().isValid());
     fixtures::writeBytes(dir.file("closed.bin"), [&] {
-        Tbytes bytes{'l', 0};
+        Tbytes bytes { 'l', 0 };
         bytes.insert(bytes.end(), tag.begin(), tag.end());
         bytes.push_back(0);
         bytes.push_back('x');
@@ -276,7 +282,7 @@ TEST(CmoduleInfo, TellsBuildIdOnlyDifferencesFromCodeDifferences)
     const CmoduleInfo a(plugin("fixture_twin_a.so"), "");
     // The fixtures are meaningful: the twins differ in bytes.
     ASSERT_NE(fixtures::readBytes(plugin("fixture_twin_a.so")),
-              fixtures::readBytes(plugin("fixture_twin_b.so")));
+        fixtures::readBytes(plugin("fixture_twin_b.so")));
     EXPECT_TRUE(a.isEqual(CmoduleInfo(plugin("fixture_twin_b.so"), "")));
     EXPECT_TRUE(a.isEqual(plugin("fixture_twin_b.so")));
     EXPECT_TRUE(a.isEqual(a));
@@ -292,8 +298,8 @@ TEST(CmoduleInfo, TellsBuildIdOnlyDifferencesFromCodeDifferences)
         std::size_t at;
         bool equal;
     };
-    const Case cases[] = {{buildId, true},           {buildId + 19, true},     {buildId - 1, false},
-                          {buildId + 20, false},     {0x100, false},           {original.size() - 1, false}};
+    const Case cases[] = { { buildId, true }, { buildId + 19, true }, { buildId - 1, false },
+        { buildId + 20, false }, { 0x100, false }, { original.size() - 1, false } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.at);
         Tbytes bytes = original;
@@ -339,7 +345,7 @@ TEST(CmoduleInfo, TruncatedModuleGivesTheFormatError)
             EXPECT_EQ(fullDeps, deps);
         } else {
             EXPECT_EQ(CthrowBase::ERR_FILEFRMT, error);
-            EXPECT_EQ(std::vector<std::string>{dir.file("cut.so")}, parameters);
+            EXPECT_EQ(std::vector<std::string> { dir.file("cut.so") }, parameters);
             ++formatErrors;
         }
         cut.hasDebugInfo();
@@ -359,7 +365,8 @@ TEST(CmoduleInfo, HostileRecordsGiveTheFormatErrorNeverACrash)
         // Headers, program headers and the start of the file hold the offsets and sizes.
         const int changes = 1 + round % 8;
         for (int i = 0; i < changes; ++i) {
-            std::uniform_int_distribution<std::size_t> where(16, round % 2 ? 0x3ff : bytes.size() - 1);
+            std::uniform_int_distribution<std::size_t> where(
+                16, round % 2 ? 0x3ff : bytes.size() - 1);
             bytes[where(random)] = static_cast<unsigned char>(random());
         }
         fixtures::writeBytes(dir.file("bad.so"), bytes);
@@ -368,7 +375,7 @@ TEST(CmoduleInfo, HostileRecordsGiveTheFormatErrorNeverACrash)
         const int error = errorOf([&] { bad.getDeps(deps); });
         SCOPED_TRACE(round);
         EXPECT_TRUE(error == -1 || error == CthrowBase::ERR_FILEFRMT
-                    || error == CmoduleInfo::Cthrow::ERR_NO_EXEC)
+            || error == CmoduleInfo::Cthrow::ERR_NO_EXEC)
             << error;
         formatErrors += error == CthrowBase::ERR_FILEFRMT;
         bad.hasDebugInfo();
@@ -389,10 +396,10 @@ TEST(CmoduleInfo, ReadFailuresCarryTheSystemText)
     std::vector<std::string> parameters;
     std::string extra;
     EXPECT_EQ(CthrowBase::ERR_FILEOPEN, errorOf([&] { info.getVersion(); }, &parameters, &extra));
-    EXPECT_EQ(std::vector<std::string>{plugin("fixture_release.so")}, parameters);
+    EXPECT_EQ(std::vector<std::string> { plugin("fixture_release.so") }, parameters);
     EXPECT_EQ(platform::errorText(EIO), extra);
     EXPECT_EQ(CmoduleInfo::Cthrow::ERR_RESOURCE_QUERY,
-              errorOf([&] { info.buildFlags(); }, nullptr, &extra));
+        errorOf([&] { info.buildFlags(); }, nullptr, &extra));
     EXPECT_EQ(platform::errorText(EIO), extra);
     EXPECT_FALSE(info.hasDebugInfo());
 
@@ -420,18 +427,18 @@ TEST(CmoduleInfo, ErrorTextsAreTheSystemTexts)
         std::string text;
     };
     const Case cases[] = {
-        {CmoduleInfo::Cthrow::ERR_NO_FILE_SET, "Kein Dateiname gesetzt."},
-        {CmoduleInfo::Cthrow::ERR_NO_EXEC, "Kein 'Executable Module' (EXE/DLL) -> 'm'."},
-        {CmoduleInfo::Cthrow::ERR_RESOURCE_QUERY,
-         "Abfrage der Versions-Resourcen fehlgeschlagen, Modul 'm'."},
-        {CmoduleInfo::Cthrow::ERR_RESOURCE_NOT_FOUND, "Keine Versions-Resourcen in Modul 'm'."},
-        {CthrowBase::ERR_FILEOPEN, "Datei 'm' konnte nicht geöffnet werden!"},
-        {CthrowBase::ERR_FILEFRMT, "Dateiformat-Fehler in 'm'!"},
+        { CmoduleInfo::Cthrow::ERR_NO_FILE_SET, "Kein Dateiname gesetzt." },
+        { CmoduleInfo::Cthrow::ERR_NO_EXEC, "Kein 'Executable Module' (EXE/DLL) -> 'm'." },
+        { CmoduleInfo::Cthrow::ERR_RESOURCE_QUERY,
+            "Abfrage der Versions-Resourcen fehlgeschlagen, Modul 'm'." },
+        { CmoduleInfo::Cthrow::ERR_RESOURCE_NOT_FOUND, "Keine Versions-Resourcen in Modul 'm'." },
+        { CthrowBase::ERR_FILEOPEN, "Datei 'm' konnte nicht geöffnet werden!" },
+        { CthrowBase::ERR_FILEFRMT, "Dateiformat-Fehler in 'm'!" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(c.text, std::string(CmoduleInfo::Cthrow(c.id, std::c_empty) << "m"));
     }
     EXPECT_STREQ("CmoduleInfo::Cthrow::ERR_RESOURCE_NOT_FOUND",
-                 CmoduleInfo::Cthrow(27, std::c_empty).id2tab(27).key);
+        CmoduleInfo::Cthrow(27, std::c_empty).id2tab(27).key);
 }

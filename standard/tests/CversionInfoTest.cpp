@@ -1,9 +1,9 @@
 #include "CversionInfo.h"
 
-#include <gtest/gtest.h>
-
 #include <cctype>
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -37,21 +37,21 @@ TEST(CversionInfo, ParsesTagsAsTheGrammarSays)
         std::string comment;
     };
     const Case cases[] = {
-        {tag(" tarkel 0.15.0.1 (Feb  3 2011) Basisbibliothek für das SDK."), true, "tarkel",
-         {0, 15, 0, 1}, "Feb  3 2011", "Basisbibliothek für das SDK."},
-        {tag(" a b 1.2.3.4"), true, "a b", {1, 2, 3, 4}, "", ""},
-        {"text before the tag " + tag(" x 1.2.3.4 c"), true, "x", {1, 2, 3, 4}, "", "c"},
-        {tag(" x 1.2.3.4 (only a date)"), true, "x", {1, 2, 3, 4}, "only a date", ""},
-        {tag(" x 1.2.3.4 only a comment"), true, "x", {1, 2, 3, 4}, "", "only a comment"},
-        {tag(" x 65535.65535.65535.65535"), true, "x", {65535, 65535, 65535, 65535}, "", ""},
-        {tag(" x 00001.2.3.4"), true, "x", {1, 2, 3, 4}, "", ""},
-        {tag(" x 1.2.3.65536"), false, "", {0, 0, 0, 0}, "", ""},
-        {tag(" x 99999.2.3.4"), false, "", {0, 0, 0, 0}, "", ""},
-        {tag(" x 1.2.3"), false, "", {0, 0, 0, 0}, "", ""},
-        {tag(" x1.2.3.4"), false, "", {0, 0, 0, 0}, "", ""},
-        {"$ver: x 1.2.3.4", false, "", {0, 0, 0, 0}, "", ""},
-        {"no tag at all 1.2.3.4", false, "", {0, 0, 0, 0}, "", ""},
-        {"", false, "", {0, 0, 0, 0}, "", ""},
+        { tag(" tarkel 0.15.0.1 (Feb  3 2011) Basisbibliothek für das SDK."), true, "tarkel",
+            { 0, 15, 0, 1 }, "Feb  3 2011", "Basisbibliothek für das SDK." },
+        { tag(" a b 1.2.3.4"), true, "a b", { 1, 2, 3, 4 }, "", "" },
+        { "text before the tag " + tag(" x 1.2.3.4 c"), true, "x", { 1, 2, 3, 4 }, "", "c" },
+        { tag(" x 1.2.3.4 (only a date)"), true, "x", { 1, 2, 3, 4 }, "only a date", "" },
+        { tag(" x 1.2.3.4 only a comment"), true, "x", { 1, 2, 3, 4 }, "", "only a comment" },
+        { tag(" x 65535.65535.65535.65535"), true, "x", { 65535, 65535, 65535, 65535 }, "", "" },
+        { tag(" x 00001.2.3.4"), true, "x", { 1, 2, 3, 4 }, "", "" },
+        { tag(" x 1.2.3.65536"), false, "", { 0, 0, 0, 0 }, "", "" },
+        { tag(" x 99999.2.3.4"), false, "", { 0, 0, 0, 0 }, "", "" },
+        { tag(" x 1.2.3"), false, "", { 0, 0, 0, 0 }, "", "" },
+        { tag(" x1.2.3.4"), false, "", { 0, 0, 0, 0 }, "", "" },
+        { "$ver: x 1.2.3.4", false, "", { 0, 0, 0, 0 }, "", "" },
+        { "no tag at all 1.2.3.4", false, "", { 0, 0, 0, 0 }, "", "" },
+        { "", false, "", { 0, 0, 0, 0 }, "", "" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -69,7 +69,7 @@ TEST(CversionInfo, ParsesTagsAsTheGrammarSays)
 
 TEST(CversionInfo, FailedParseLeavesTheOtherFieldsAlone)
 {
-    for (const std::string& text : {tag(" y 1.2.3.65536 (d2) c2"), std::string("nothing")}) {
+    for (const std::string& text : { tag(" y 1.2.3.65536 (d2) c2"), std::string("nothing") }) {
         SCOPED_TRACE(text);
         CversionInfo v(7, 8, 9, 10, "n", "d", "c");
         v = text;
@@ -85,8 +85,8 @@ TEST(CversionInfo, FormatsTagsThatReadBackUnchanged)
     EXPECT_EQ(tag(" n 1.2.3.4 (d) c"), CversionInfo(1, 2, 3, 4, "n", "d", "c").toString());
     EXPECT_EQ(tag(" 1.2.3.4 c"), CversionInfo(1, 2, 3, 4, "", "", "c").toString());
     for (const std::string& text :
-         {tag(" a b 0.15.0.1 (Feb  3 2011) Basisbibliothek für das SDK."), tag(" x 1.2.3.4"),
-          tag(" x 1.2.3.4 (d)"), tag(" x 65535.0.0.9 c d")}) {
+        { tag(" a b 0.15.0.1 (Feb  3 2011) Basisbibliothek für das SDK."), tag(" x 1.2.3.4"),
+            tag(" x 1.2.3.4 (d)"), tag(" x 65535.0.0.9 c d") }) {
         SCOPED_TRACE(text);
         EXPECT_EQ(text, CversionInfo(text).toString());
     }
@@ -100,13 +100,13 @@ TEST(CversionInfo, ComparesNumbersInOrder)
         bool less, equal;
     };
     const Case cases[] = {
-        {CversionInfo(0, 15, 0, 1), CversionInfo(0, 15, 0, 2), true, false},
-        {CversionInfo(1, 0, 0, 0), CversionInfo(0, 99, 99, 99), false, false},
-        {CversionInfo(0, 99, 99, 99), CversionInfo(1, 0, 0, 0), true, false},
-        {CversionInfo(2, 1, 0, 0), CversionInfo(2, 0, 9, 9), false, false},
-        {CversionInfo(2, 0, 3, 0), CversionInfo(2, 0, 3, 1), true, false},
+        { CversionInfo(0, 15, 0, 1), CversionInfo(0, 15, 0, 2), true, false },
+        { CversionInfo(1, 0, 0, 0), CversionInfo(0, 99, 99, 99), false, false },
+        { CversionInfo(0, 99, 99, 99), CversionInfo(1, 0, 0, 0), true, false },
+        { CversionInfo(2, 1, 0, 0), CversionInfo(2, 0, 9, 9), false, false },
+        { CversionInfo(2, 0, 3, 0), CversionInfo(2, 0, 3, 1), true, false },
         // Texts do not take part in the order or in ==.
-        {CversionInfo(1, 2, 3, 4, "a"), CversionInfo(1, 2, 3, 4, "b"), false, true},
+        { CversionInfo(1, 2, 3, 4, "a"), CversionInfo(1, 2, 3, 4, "b"), false, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.a.toString() + " / " + c.b.toString());

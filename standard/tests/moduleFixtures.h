@@ -6,8 +6,6 @@
 
 #include "CversionInfo.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +13,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace fixtures {
 
@@ -45,8 +45,8 @@ inline Tbytes readBytes(const std::string& path)
 inline void writeBytes(const std::string& path, const Tbytes& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
+    out.write(
+        reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     ASSERT_TRUE(out.good()) << path;
 }
 
@@ -96,8 +96,7 @@ public:
     std::string file(const std::string& name) const { return m_path + "/" + name; }
 
     /// Copies the plug-in `name` into this directory, changed by `edit`; returns the new path.
-    template <class Edit>
-    std::string copyOf(const std::string& name, Edit edit) const
+    template <class Edit> std::string copyOf(const std::string& name, Edit edit) const
     {
         Tbytes bytes = readBytes(plugin(name));
         edit(bytes);

@@ -40,8 +40,7 @@ struct TloadError
 /// through others, that lie in `searchDir` are loaded from there before the system looks
 /// elsewhere. Returns null and fills `error` on failure.
 TARKEL_EXPORT TmoduleHandle* moduleOpen(const std::string& name, const std::string& searchDir,
-                                        const std::vector<std::string>& moreDirs,
-                                        TloadError& error);
+    const std::vector<std::string>& moreDirs, TloadError& error);
 
 /// Frees a library loaded by `moduleOpen`; null is ignored. False when the system refused.
 TARKEL_EXPORT bool moduleClose(TmoduleHandle* module);

@@ -2,13 +2,12 @@
 
 #include "platform/PsysCalls.h"
 
-#include <elf.h>
-#include <fcntl.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <elf.h>
+#include <fcntl.h>
 #include <limits>
 
 namespace platform {
@@ -41,8 +40,11 @@ struct Tfield
     std::size_t width;
 };
 
-#define ELF_FIELD(T, member) \
-    Tfield { offsetof(T, member), sizeof(T::member) }
+#define ELF_FIELD(T, member)                                                                       \
+    Tfield                                                                                         \
+    {                                                                                              \
+        offsetof(T, member), sizeof(T::member)                                                     \
+    }
 
 struct Tlayout
 {
@@ -53,35 +55,16 @@ struct Tlayout
     Tfield dTag, dVal;
 };
 
-template <class Ehdr, class Phdr, class Shdr, class Dyn>
-Tlayout layoutOf()
+template <class Ehdr, class Phdr, class Shdr, class Dyn> Tlayout layoutOf()
 {
-    return Tlayout{sizeof(Ehdr),
-                   sizeof(Phdr),
-                   sizeof(Shdr),
-                   sizeof(Dyn),
-                   ELF_FIELD(Ehdr, e_type),
-                   ELF_FIELD(Ehdr, e_phoff),
-                   ELF_FIELD(Ehdr, e_shoff),
-                   ELF_FIELD(Ehdr, e_phentsize),
-                   ELF_FIELD(Ehdr, e_phnum),
-                   ELF_FIELD(Ehdr, e_shentsize),
-                   ELF_FIELD(Ehdr, e_shnum),
-                   ELF_FIELD(Ehdr, e_shstrndx),
-                   ELF_FIELD(Phdr, p_type),
-                   ELF_FIELD(Phdr, p_offset),
-                   ELF_FIELD(Phdr, p_vaddr),
-                   ELF_FIELD(Phdr, p_filesz),
-                   ELF_FIELD(Phdr, p_align),
-                   ELF_FIELD(Shdr, sh_name),
-                   ELF_FIELD(Shdr, sh_type),
-                   ELF_FIELD(Shdr, sh_offset),
-                   ELF_FIELD(Shdr, sh_size),
-                   ELF_FIELD(Shdr, sh_link),
-                   ELF_FIELD(Shdr, sh_info),
-                   ELF_FIELD(Shdr, sh_addralign),
-                   ELF_FIELD(Dyn, d_tag),
-                   ELF_FIELD(Dyn, d_un)};
+    return Tlayout { sizeof(Ehdr), sizeof(Phdr), sizeof(Shdr), sizeof(Dyn), ELF_FIELD(Ehdr, e_type),
+        ELF_FIELD(Ehdr, e_phoff), ELF_FIELD(Ehdr, e_shoff), ELF_FIELD(Ehdr, e_phentsize),
+        ELF_FIELD(Ehdr, e_phnum), ELF_FIELD(Ehdr, e_shentsize), ELF_FIELD(Ehdr, e_shnum),
+        ELF_FIELD(Ehdr, e_shstrndx), ELF_FIELD(Phdr, p_type), ELF_FIELD(Phdr, p_offset),
+        ELF_FIELD(Phdr, p_vaddr), ELF_FIELD(Phdr, p_filesz), ELF_FIELD(Phdr, p_align),
+        ELF_FIELD(Shdr, sh_name), ELF_FIELD(Shdr, sh_type), ELF_FIELD(Shdr, sh_offset),
+        ELF_FIELD(Shdr, sh_size), ELF_FIELD(Shdr, sh_link), ELF_FIELD(Shdr, sh_info),
+        ELF_FIELD(Shdr, sh_addralign), ELF_FIELD(Dyn, d_tag), ELF_FIELD(Dyn, d_un) };
 }
 
 #undef ELF_FIELD
@@ -144,8 +127,8 @@ public:
         return contains(offset, length) && std::memcmp(m_data + offset, expected, length) == 0;
     }
     // The file offset of virtual address `vaddr` through the loadable segment that holds it.
-    static bool fileOffset(const std::vector<Tsegment>& segments, std::uint64_t vaddr,
-                           std::uint64_t& offset);
+    static bool fileOffset(
+        const std::vector<Tsegment>& segments, std::uint64_t vaddr, std::uint64_t& offset);
 
     const Tlayout& layout() const { return *m_layout; }
 
@@ -282,8 +265,8 @@ bool Celf::readSections(std::vector<Tsection>& sections, std::uint64_t& nameTabl
     return true;
 }
 
-bool Celf::fileOffset(const std::vector<Tsegment>& segments, std::uint64_t vaddr,
-                      std::uint64_t& offset)
+bool Celf::fileOffset(
+    const std::vector<Tsegment>& segments, std::uint64_t vaddr, std::uint64_t& offset)
 {
     for (const Tsegment& s : segments) {
         if (s.type != PT_LOAD || vaddr < s.vaddr || vaddr - s.vaddr >= s.filesz)
@@ -298,8 +281,8 @@ bool Celf::fileOffset(const std::vector<Tsegment>& segments, std::uint64_t vaddr
 }
 
 // Splits a library path list at ":" and replaces "$ORIGIN" and "${ORIGIN}".
-void appendLibraryDirs(const std::string& list, const std::string& originDir,
-                       std::vector<std::string>& dirs)
+void appendLibraryDirs(
+    const std::string& list, const std::string& originDir, std::vector<std::string>& dirs)
 {
     std::size_t start = 0;
     while (start <= list.size()) {
@@ -308,7 +291,7 @@ void appendLibraryDirs(const std::string& list, const std::string& originDir,
             end = list.size();
         std::string dir = list.substr(start, end - start);
         start = end + 1;
-        for (const char* origin : {"${ORIGIN}", "$ORIGIN"}) {
+        for (const char* origin : { "${ORIGIN}", "$ORIGIN" }) {
             for (std::size_t at = dir.find(origin); at != std::string::npos; at = dir.find(origin))
                 dir.replace(at, std::strlen(origin), originDir);
         }
@@ -324,8 +307,8 @@ bool readLinks(const Tbytes& image, const std::string& originDir, TmoduleLinks& 
     std::vector<Tsegment> segments;
     if (!elf.readHeader() || !elf.readSegments(segments))
         return false;
-    const auto dynamic = std::find_if(segments.begin(), segments.end(),
-                                      [](const Tsegment& s) { return s.type == PT_DYNAMIC; });
+    const auto dynamic = std::find_if(
+        segments.begin(), segments.end(), [](const Tsegment& s) { return s.type == PT_DYNAMIC; });
     if (dynamic == segments.end())
         return true;
     if (!elf.contains(dynamic->offset, dynamic->filesz))
@@ -400,7 +383,7 @@ bool readLinks(const Tbytes& image, const std::string& originDir, TmoduleLinks& 
 
 // Appends the descriptors of the build-id notes in [offset, offset + size).
 void appendBuildIds(const Celf& elf, std::uint64_t offset, std::uint64_t size, std::uint64_t align,
-                    std::vector<TfileRange>& ranges)
+    std::vector<TfileRange>& ranges)
 {
     if (!elf.contains(offset, size))
         return;
@@ -419,8 +402,8 @@ void appendBuildIds(const Celf& elf, std::uint64_t offset, std::uint64_t size, s
             return;
         if (type == NT_GNU_BUILD_ID && nameSize == sizeof ELF_NOTE_GNU
             && elf.bytesAre(nameAt, ELF_NOTE_GNU, sizeof ELF_NOTE_GNU))
-            ranges.push_back(
-                TfileRange{static_cast<std::size_t>(descAt), static_cast<std::size_t>(descSize)});
+            ranges.push_back(TfileRange {
+                static_cast<std::size_t>(descAt), static_cast<std::size_t>(descSize) });
         at = descAt + padded(descSize);
     }
 }
@@ -468,8 +451,8 @@ bool isExecModule(const std::vector<unsigned char>& image)
     return elf.readHeader();
 }
 
-bool moduleLinks(const std::vector<unsigned char>& image, const std::string& originDir,
-                 TmoduleLinks& links)
+bool moduleLinks(
+    const std::vector<unsigned char>& image, const std::string& originDir, TmoduleLinks& links)
 {
     links = TmoduleLinks();
     if (readLinks(image, originDir, links))
@@ -483,8 +466,7 @@ bool moduleHasDebugInfo(const std::vector<unsigned char>& image)
     Celf elf(image);
     std::vector<Tsection> sections;
     std::uint64_t nameTable = 0;
-    if (!elf.readHeader() || !elf.readSections(sections, nameTable)
-        || nameTable >= sections.size())
+    if (!elf.readHeader() || !elf.readSections(sections, nameTable) || nameTable >= sections.size())
         return false;
     const Tsection& names = sections[nameTable];
     if (names.type == SHT_NOBITS || !elf.contains(names.offset, names.size))

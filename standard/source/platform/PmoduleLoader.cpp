@@ -4,11 +4,10 @@
 #include "platform/PsysCalls.h"
 #include "platform/Psystem.h"
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include <cerrno>
 #include <cstddef>
+#include <dlfcn.h>
+#include <link.h>
 #include <set>
 
 namespace platform {
@@ -50,8 +49,8 @@ TloadError classified(const char* message)
     if (!notFound.empty() && error.text.find(notFound) != std::string::npos)
         error.kind = EloadFailure::missing;
     else if (error.text.find("undefined symbol") != std::string::npos
-             || (error.text.find("version `") != std::string::npos
-                 && error.text.find("not found") != std::string::npos))
+        || (error.text.find("version `") != std::string::npos
+            && error.text.find("not found") != std::string::npos))
         error.kind = EloadFailure::symbol;
     else
         error.kind = EloadFailure::other;
@@ -126,8 +125,8 @@ std::vector<std::string> loaderDirectories()
     Dl_serinfo size = {};
     if (sysCalls().dlinfo(program, RTLD_DI_SERINFOSIZE, &size) == 0
         && size.dls_size >= sizeof(Dl_serinfo)) {
-        std::vector<std::max_align_t> buffer((size.dls_size + sizeof(std::max_align_t) - 1)
-                                             / sizeof(std::max_align_t));
+        std::vector<std::max_align_t> buffer(
+            (size.dls_size + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t));
         auto* info = reinterpret_cast<Dl_serinfo*>(buffer.data());
         *info = size;
         if (sysCalls().dlinfo(program, RTLD_DI_SERINFOSIZE, info) == 0
@@ -159,7 +158,7 @@ std::string loadedLibraryFile(const std::string& name)
 } // namespace
 
 TmoduleHandle* moduleOpen(const std::string& name, const std::string& searchDir,
-                          const std::vector<std::string>& moreDirs, TloadError& error)
+    const std::vector<std::string>& moreDirs, TloadError& error)
 {
     error = TloadError();
     const bool useSearchDir = isAbsolute(searchDir);

@@ -14,8 +14,8 @@ int openCall(const char* path, int flags, mode_t mode)
     return ::open(path, flags | O_CLOEXEC, mode);
 }
 
-const TsysCalls s_default = {&::readlink, &openCall, &::close,   &::read,    &::fstat, &::stat,
-                             &::dlopen,   &::dlsym,  &::dlclose, &::dlerror, &::dlinfo};
+const TsysCalls s_default = { &::readlink, &openCall, &::close, &::read, &::fstat, &::stat,
+    &::dlopen, &::dlsym, &::dlclose, &::dlerror, &::dlinfo };
 TsysCalls s_current = s_default;
 
 } // namespace

@@ -63,8 +63,8 @@ void CdynamicLibrary::CsearchPath::setPath(const std::string& directory, bool to
 {
     if (!directory.empty() && directory[0] != '/')
         CORE_THROW(CthrowdynamicLibrary(CthrowdynamicLibrary::ERR_SEARCHPATH,
-                                        "relative directories depend on the working directory")
-                   << directory);
+                       "relative directories depend on the working directory")
+            << directory);
     std::lock_guard<CsemThread> guard(searchPathLock());
     searchDirectory() = directory;
 }
@@ -77,7 +77,7 @@ std::string CdynamicLibrary::CsearchPath::path()
 
 struct CdynamicLibrary::Trecord
 {
-    std::atomic<std::int32_t> references{1};
+    std::atomic<std::int32_t> references { 1 };
     std::string file;
     platform::TmoduleHandle* module = nullptr;
 
@@ -102,9 +102,11 @@ CdynamicLibrary::CdynamicLibrary(const CdynamicLibrary& other)
 
 CdynamicLibrary& CdynamicLibrary::operator=(const CdynamicLibrary& other)
 {
-    other.m_record->references.fetch_add(1, std::memory_order_relaxed);
+    // Taken before dropping, so that self-assignment keeps the record.
+    Trecord* const shared = other.m_record;
+    shared->references.fetch_add(1, std::memory_order_relaxed);
     drop();
-    m_record = other.m_record;
+    m_record = shared;
     return *this;
 }
 
@@ -119,7 +121,6 @@ void CdynamicLibrary::drop()
         m_record->unload();
         delete m_record;
     }
-    m_record = nullptr;
 }
 
 bool CdynamicLibrary::isValid() const
@@ -162,13 +163,13 @@ void CdynamicLibrary::load(const std::string& name, const std::string& directory
         std::vector<std::string> missing;
         CmoduleInfo(record.file, searchDir).checkDeps(missing);
         CORE_THROW(CthrowdynamicLibrary(CthrowdynamicLibrary::ERR_modDEPEND, error.text)
-                   << name << joinedNames(missing));
+            << name << joinedNames(missing));
     }
     case platform::EloadFailure::symbol:
         CORE_THROW(CthrowdynamicLibrary(CthrowdynamicLibrary::ERR_modPROC, error.text) << name);
     default:
-        CORE_THROW(CthrowdynamicLibrary(CthrowdynamicLibrary::ERR_modNOTLOADED, error.text)
-                   << name);
+        CORE_THROW(
+            CthrowdynamicLibrary(CthrowdynamicLibrary::ERR_modNOTLOADED, error.text) << name);
     }
 }
 
@@ -182,15 +183,15 @@ void* CdynamicLibrary::procAddress(const std::string& name, bool mustExist) cons
     const Trecord& record = *m_record;
     if (name.empty())
         CORE_THROW(CthrowdynamicLibrary(CthrowdynamicLibrary::ERR_funINVALID, std::c_empty)
-                   << record.file);
+            << record.file);
     if (!record.module)
         CORE_THROW(CthrowdynamicLibrary(CthrowdynamicLibrary::ERR_funNOTLOADED, std::c_empty)
-                   << record.file);
+            << record.file);
     platform::TloadError error;
     void* address = platform::moduleSymbol(record.module, name, error);
     if (error.kind != platform::EloadFailure::none && mustExist)
         CORE_THROW(CthrowdynamicLibrary(CthrowdynamicLibrary::ERR_funNOTFOUND, error.text)
-                   << record.file << name);
+            << record.file << name);
     return address;
 }
 

@@ -2,6 +2,8 @@
 
 CORE_THROW_DEFINE(CthrowdynamicLibrary, CthrowdynamicLibrary, CthrowBase)
 
+// One table line per text, so every text can be found whole.
+// clang-format off
 const CbaseTransl::TtabTransl CthrowdynamicLibrary::errStr[] = {
     {24, "CthrowdynamicLibrary::ERR_modNOTFOUND", "Modul '%0' konnte nicht gefunden werden."},
     {25, "CthrowdynamicLibrary::ERR_modDEPEND", "Modul '%0' konnte nicht geladen werden. Fehler beim Auflösen der Abhängigkeiten (%1)."},
@@ -16,3 +18,4 @@ const CbaseTransl::TtabTransl CthrowdynamicLibrary::errStr[] = {
     {34, "CthrowdynamicLibrary::ERR_funNOTFOUND", "Die Funktion im Modul '%0' konnte nicht registriert werden. Die Funktion '%1' wurde nicht gefunden."},
     {35, "CthrowdynamicLibrary::ERR_SEARCHPATH", "Modul-Suchpfad konnte nicht erweitert werden um '%0'."},
     {0, nullptr, nullptr}};
+// clang-format on
