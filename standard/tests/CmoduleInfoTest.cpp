@@ -1,7 +1,6 @@
 #include "CmoduleInfo.h"
 
 #include "moduleFixtures.h"
-#include "platform/PsysCalls.h"
 #include "platform/Psystem.h"
 #include "tools/CdynamicLibrary.h"
 #include "tools/CthrowdynamicLibrary.h"
@@ -34,12 +33,6 @@ int errorOf(const std::function<void()>& action, std::vector<std::string>* param
     }
     return -1;
 }
-
-// Puts the default system calls back when a test that replaced one ends.
-struct CsysCallsRestore
-{
-    ~CsysCallsRestore() { platform::sysCalls() = platform::defaultSysCalls(); }
-};
 
 // Replaces the first occurrence of `from` by `to` (of the same length) in `bytes`.
 void patch(Tbytes& bytes, const std::string& from, const std::string& to)
@@ -387,7 +380,7 @@ TEST(CmoduleInfo, HostileRecordsGiveTheFormatErrorNeverACrash)
 
 TEST(CmoduleInfo, ReadFailuresCarryTheSystemText)
 {
-    CsysCallsRestore restore;
+    fixtures::CsysCallsRestore restore;
     platform::sysCalls().read = [](int, void*, size_t) -> ssize_t {
         errno = EIO;
         return -1;

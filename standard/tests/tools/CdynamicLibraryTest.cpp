@@ -2,7 +2,6 @@
 
 #include "CmoduleInfo.h"
 #include "moduleFixtures.h"
-#include "platform/PsysCalls.h"
 #include "tools/CthrowdynamicLibrary.h"
 
 #include <atomic>
@@ -58,10 +57,17 @@ bool isMapped(const std::string& file)
     return false;
 }
 
-struct CsysCallsRestore
+// True when another thread could enter the search-path lock at this moment.
+bool otherThreadGetsSearchPathLock()
 {
-    ~CsysCallsRestore() { platform::sysCalls() = platform::defaultSysCalls(); }
-};
+    bool entered = false;
+    std::thread([&entered] {
+        entered = CdynamicLibrary::CsearchPath::mMutex.tryLock();
+        if (entered)
+            CdynamicLibrary::CsearchPath::mMutex.unlock();
+    }).join();
+    return entered;
+}
 
 } // namespace
 
@@ -325,7 +331,7 @@ TEST(CdynamicLibrary, ConcurrentLoadsEachSeeTheirOwnDirectory)
 
 TEST(CdynamicLibrary, SystemFailuresAreReportedWithTheirText)
 {
-    CsysCallsRestore restore;
+    fixtures::CsysCallsRestore restore;
     platform::sysCalls().dlopen = [](const char*, int) -> void* { return nullptr; };
     platform::sysCalls().dlerror = []() -> char* {
         static char text[] = "the loader refused";
@@ -351,13 +357,7 @@ TEST(CsearchPath, SetsTheDirectoryForItsScopeUnderOneLock)
             EXPECT_EQ("", CdynamicLibrary::CsearchPath::path());
         }
         EXPECT_EQ("/first", CdynamicLibrary::CsearchPath::path());
-        bool otherGotLock = true;
-        std::thread([&] {
-            otherGotLock = CdynamicLibrary::CsearchPath::mMutex.tryLock();
-            if (otherGotLock)
-                CdynamicLibrary::CsearchPath::mMutex.unlock();
-        }).join();
-        EXPECT_FALSE(otherGotLock);
+        EXPECT_FALSE(otherThreadGetsSearchPathLock());
     }
     EXPECT_EQ("/outer", CdynamicLibrary::CsearchPath::path());
 
@@ -366,13 +366,7 @@ TEST(CsearchPath, SetsTheDirectoryForItsScopeUnderOneLock)
     EXPECT_EQ(CthrowdynamicLibrary::ERR_SEARCHPATH, failure.id);
     EXPECT_EQ(std::vector<std::string> { "rel/dir" }, failure.parameters);
     EXPECT_EQ("/outer", CdynamicLibrary::CsearchPath::path());
-    bool otherGotLock = false;
-    std::thread([&] {
-        otherGotLock = CdynamicLibrary::CsearchPath::mMutex.tryLock();
-        if (otherGotLock)
-            CdynamicLibrary::CsearchPath::mMutex.unlock();
-    }).join();
-    EXPECT_TRUE(otherGotLock);
+    EXPECT_TRUE(otherThreadGetsSearchPathLock());
     CdynamicLibrary::CsearchPath::setPath("", false);
 }
 
