@@ -1,6 +1,10 @@
+#include "Ctools.h"
+
+// The file-system members of Ctools, each test in a fresh temporary tree.
+
+#include "CbaseVecN.h"
 #include "CpathHolder.h"
 #include "CthrowBase.h"
-#include "Ctools.h"
 #include "platform/PsysCalls.h"
 
 #include <algorithm>
@@ -13,8 +17,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-
-// The file-system members of Ctools, each test in a fresh temporary tree.
 
 namespace fs = std::filesystem;
 
@@ -547,4 +549,46 @@ TEST(CtoolsFailure, GetCwdFailureGivesEmptyAndKeepsPathsRelative)
     // Completing against an unknown working directory must not make the path absolute.
     EXPECT_EQ("a/b", Ctools::fsRelPath2Abs("a/./b"));
     EXPECT_EQ("x", Ctools::fsFilePath("", "x"));
+}
+
+TEST(CtoolsStreams, ReadFileTakesTheRestOfTheStreamAndGrowsAsNeeded)
+{
+    struct Case
+    {
+        std::size_t size;
+        std::size_t preset;
+    } cases[] = { { 0, 0 }, { 10, 0 }, { 1048575, 0 }, { 1048576, 0 }, { 3000000, 0 }, { 100, 7 },
+        { 5, 50 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " into " + std::to_string(c.preset));
+        std::string text(c.size, '\0');
+        for (std::size_t i = 0; i < text.size(); ++i)
+            text[i] = static_cast<char>(i * 13 + 1);
+        std::istringstream in(text);
+        CbaseVecN<unsigned char> data(c.preset, 0xEE);
+        Ctools::ftReadFile(in, data);
+        ASSERT_EQ(c.size, data.size());
+        EXPECT_TRUE(std::equal(data.begin(), data.end(), text.begin(),
+            [](unsigned char a, char b) { return a == static_cast<unsigned char>(b); }));
+    }
+    // The rest of the stream only.
+    std::istringstream in("headerBODY");
+    in.ignore(6);
+    CbaseVecN<unsigned char> data;
+    Ctools::ftReadFile(in, data);
+    EXPECT_EQ(std::string("BODY"), std::string(data.begin(), data.end()));
+}
+
+TEST(CtoolsStreams, WriteFileWritesEveryByte)
+{
+    const CbaseVecN<unsigned char> data = { 0, 1, 0xFF, 'a', 0 };
+    std::ostringstream out;
+    Ctools::ftWriteFile(out, data);
+    EXPECT_EQ(std::string("\0\1\xFF"
+                          "a\0",
+                  5),
+        out.str());
+    std::ostringstream none;
+    Ctools::ftWriteFile(none, CbaseVecN<unsigned char>());
+    EXPECT_EQ("", none.str());
 }

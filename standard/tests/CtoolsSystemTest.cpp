@@ -1,6 +1,9 @@
+#include "Ctools.h"
+
+// The environment record, clocks, time texts, system information and console of Ctools.
+
 #include "CatExitPool.h"
 #include "CpathHolder.h"
-#include "Ctools.h"
 #include "platform/PsysCalls.h"
 
 #include <cerrno>
@@ -13,8 +16,6 @@
 #include <thread>
 
 #include <gtest/gtest.h>
-
-// The environment record, clocks, time texts, system information and console of Ctools.
 
 namespace fs = std::filesystem;
 

@@ -1,5 +1,10 @@
-#include "CthrowPattern.h"
 #include "Ctools.h"
+
+// The file-system members of Ctools: directories, listings, searching, sizes and copies. The
+// system itself is reached through the platform layer only.
+
+#include "CbaseVecN.h"
+#include "CthrowPattern.h"
 #include "platform/PatomicFile.h"
 #include "platform/PfileSystem.h"
 #include "platform/Psystem.h"
@@ -9,9 +14,6 @@
 #include <istream>
 #include <ostream>
 #include <utility>
-
-// The file-system members of Ctools: directories, listings, searching, sizes and copies. The
-// system itself is reached through the platform layer only.
 
 namespace {
 
@@ -318,4 +320,29 @@ void Ctools::ftCopyFile(std::istream& in, std::ostream& out)
             break;
         out.write(buffer.data(), n);
     }
+}
+
+void Ctools::ftReadFile(std::istream& in, CbaseVecN<unsigned char>& data)
+{
+    if (data.empty())
+        data.resize(1048575);
+    std::size_t used = 0;
+    for (;;) {
+        if (used == data.size())
+            data.resize(data.size() * 2);
+        in.read(reinterpret_cast<char*>(data.data() + used),
+            static_cast<std::streamsize>(data.size() - used));
+        const std::streamsize n = in.gcount();
+        used += static_cast<std::size_t>(n > 0 ? n : 0);
+        if (n <= 0 || !in)
+            break;
+    }
+    data.resize(used);
+}
+
+void Ctools::ftWriteFile(std::ostream& out, const CbaseVecN<unsigned char>& data)
+{
+    if (!data.empty())
+        out.write(
+            reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
 }

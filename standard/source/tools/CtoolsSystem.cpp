@@ -1,6 +1,9 @@
+#include "Ctools.h"
+
+// Clocks, time texts, facts about the machine and the console members of Ctools.
+
 #include "CatExitPool.h"
 #include "Csingleton.h"
-#include "Ctools.h"
 #include "platform/Pconsole.h"
 #include "platform/PsystemInfo.h"
 #include "platform/Ptime.h"
@@ -11,8 +14,6 @@
 #include <cstdlib>
 #include <omp.h>
 #include <thread>
-
-// Clocks, time texts, facts about the machine and the console members of Ctools.
 
 std::atomic<bool> Ctools::conAlloc { false };
 std::atomic<Ctools::TwindowHandle> Ctools::cHwnd { nullptr };
