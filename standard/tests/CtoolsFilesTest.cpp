@@ -5,7 +5,7 @@
 #include "CbaseVecN.h"
 #include "CpathHolder.h"
 #include "CthrowBase.h"
-#include "platform/PsysCalls.h"
+#include "testSupport.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
+using testSupport::CscopedEnv;
+using testSupport::CsysCallsRestore;
 
 namespace {
 
@@ -45,40 +47,6 @@ std::vector<std::string> allNames(const std::string& dir)
     std::sort(names.begin(), names.end());
     return names;
 }
-
-// Sets an environment variable for the lifetime of the object.
-class CenvOverride
-{
-public:
-    CenvOverride(const char* name, const std::string& value)
-        : m_name(name)
-    {
-        if (const char* old = std::getenv(name)) {
-            m_had = true;
-            m_old = old;
-        }
-        setenv(name, value.c_str(), 1);
-    }
-    ~CenvOverride()
-    {
-        if (m_had)
-            setenv(m_name, m_old.c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    bool m_had = false;
-    std::string m_old;
-};
-
-// Restores the platform layer's system-call table after a test replaced entries.
-class CsysCallsRestore
-{
-public:
-    ~CsysCallsRestore() { platform::sysCalls() = platform::defaultSysCalls(); }
-};
 
 ssize_t writeNoSpace(int, const void*, size_t)
 {
@@ -364,7 +332,7 @@ TEST_F(CtoolsFiles, SearchFileTriesTheNameThenPath)
     fs::create_directories(path("bin3"));
     writeFile(path("bin3/tool.cfg"), "3");
     writeFile(path("here.cfg"), "h");
-    CenvOverride pathVar("PATH", path("bin1") + "::" + path("bin2") + ":" + path("bin3"));
+    CscopedEnv pathVar("PATH", path("bin1") + "::" + path("bin2") + ":" + path("bin3"));
     CpathHolder holder(path("bin1"));
 
     // A directory of that name is no file; the first readable file on PATH wins.
@@ -383,7 +351,7 @@ TEST_F(CtoolsFiles, SearchFileLooksInTheWorkingDirectoryOfLoad)
     writeFile(inApplDir, "x");
     if (!fs::exists(inApplDir))
         GTEST_SKIP() << "the working directory of load is not writable";
-    CenvOverride pathVar("PATH", m_root);
+    CscopedEnv pathVar("PATH", m_root);
     {
         CpathHolder holder(m_root);
         EXPECT_EQ(inApplDir, Ctools::fsSearchFile(name));

@@ -4,7 +4,7 @@
 
 #include "CatExitPool.h"
 #include "CpathHolder.h"
-#include "platform/PsysCalls.h"
+#include "testSupport.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -18,44 +18,10 @@
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
+using testSupport::CscopedEnv;
+using testSupport::CsysCallsRestore;
 
 namespace {
-
-// Sets (or, with a null value, removes) an environment variable for the object's lifetime.
-class Cenv
-{
-public:
-    Cenv(const char* name, const char* value)
-        : m_name(name)
-    {
-        if (const char* old = std::getenv(name)) {
-            m_had = true;
-            m_old = old;
-        }
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~Cenv()
-    {
-        if (m_had)
-            setenv(m_name, m_old.c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    bool m_had = false;
-    std::string m_old;
-};
-
-class CsysCallsRestore
-{
-public:
-    ~CsysCallsRestore() { platform::sysCalls() = platform::defaultSysCalls(); }
-};
 
 int gethostnameFails(char*, size_t)
 {
@@ -102,17 +68,17 @@ TEST(CtoolsSystemDeathTest, TemporaryDirectoryComesFromTmpdirAtLoad)
 {
     // Each child loads the library afresh with the environment set here.
     {
-        Cenv tmpdir("TMPDIR", "/var/tmp/talvor");
+        CscopedEnv tmpdir("TMPDIR", "/var/tmp/talvor");
         EXPECT_EXIT(std::exit(Ctools::fsTempPath() == "/var/tmp/talvor" ? 0 : 1),
             ::testing::ExitedWithCode(0), "");
     }
     {
-        Cenv tmpdir("TMPDIR", nullptr);
+        CscopedEnv tmpdir("TMPDIR", nullptr);
         EXPECT_EXIT(
             std::exit(Ctools::fsTempPath() == "/tmp/" ? 0 : 1), ::testing::ExitedWithCode(0), "");
     }
     {
-        Cenv tmpdir("TMPDIR", "");
+        CscopedEnv tmpdir("TMPDIR", "");
         EXPECT_EXIT(
             std::exit(Ctools::fsTempPath() == "/tmp/" ? 0 : 1), ::testing::ExitedWithCode(0), "");
     }
@@ -138,7 +104,7 @@ TEST(CtoolsSystem, TimeTextsFollowTheTimeZone)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tz) + " " + std::to_string(c.t));
-        Cenv tz("TZ", c.tz);
+        CscopedEnv tz("TZ", c.tz);
         EXPECT_EQ(c.time, Ctools::tmTimeToString(c.t));
         EXPECT_EQ(c.date, Ctools::tmDateToString(c.t));
     }
@@ -166,7 +132,7 @@ TEST(CtoolsSystem, NumProcessorsIsTheMachineCountUnlessOverridden)
     const unsigned machine = std::thread::hardware_concurrency();
     ASSERT_GT(machine, 0u);
     {
-        Cenv var("NUMBER_OF_PROCESSORS", nullptr);
+        CscopedEnv var("NUMBER_OF_PROCESSORS", nullptr);
         EXPECT_EQ(machine, Ctools::siNumProcessors());
     }
     struct Case
@@ -177,7 +143,7 @@ TEST(CtoolsSystem, NumProcessorsIsTheMachineCountUnlessOverridden)
         { "abc", machine }, { "-2", machine } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        Cenv var("NUMBER_OF_PROCESSORS", c.value);
+        CscopedEnv var("NUMBER_OF_PROCESSORS", c.value);
         EXPECT_EQ(c.count, Ctools::siNumProcessors());
     }
 }
@@ -185,13 +151,13 @@ TEST(CtoolsSystem, NumProcessorsIsTheMachineCountUnlessOverridden)
 TEST(CtoolsSystem, HostAndUserComeFromOverridesOrTheSystem)
 {
     {
-        Cenv host("COMPUTERNAME", "WERKBANK7");
-        Cenv user("USERNAME", "prüfer");
+        CscopedEnv host("COMPUTERNAME", "WERKBANK7");
+        CscopedEnv user("USERNAME", "prüfer");
         EXPECT_EQ("WERKBANK7", Ctools::siHost());
         EXPECT_EQ("prüfer", Ctools::siUser());
     }
-    Cenv host("COMPUTERNAME", nullptr);
-    Cenv user("USERNAME", nullptr);
+    CscopedEnv host("COMPUTERNAME", nullptr);
+    CscopedEnv user("USERNAME", nullptr);
     EXPECT_FALSE(Ctools::siHost().empty());
     CsysCallsRestore restore;
     platform::sysCalls().gethostname = &gethostnameFails;
@@ -223,9 +189,9 @@ TEST(CtoolsSystem, UserLanguageIsNamedInEnglish)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.lcAll ? c.lcAll : "-") + " "
             + (c.lcMessages ? c.lcMessages : "-") + " " + (c.lang ? c.lang : "-"));
-        Cenv all("LC_ALL", c.lcAll);
-        Cenv messages("LC_MESSAGES", c.lcMessages);
-        Cenv lang("LANG", c.lang);
+        CscopedEnv all("LC_ALL", c.lcAll);
+        CscopedEnv messages("LC_MESSAGES", c.lcMessages);
+        CscopedEnv lang("LANG", c.lang);
         EXPECT_EQ(c.name, Ctools::loGetStdUserLangName());
     }
 }

@@ -27,39 +27,44 @@ bool isDotOrDotDot(const char* name)
     return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
 }
 
-// The names in an open directory stream, without "." and "..". The stream is closed.
-bool readNames(DIR* dir, std::vector<std::string>& names)
+// Reads the names in the directory open as `dirFd` (which this function takes over), without
+// "." and "..". Returns a new descriptor of the same directory for the *at calls that follow,
+// or -1 (nothing left open) when the directory cannot be read.
+int readDirectory(int dirFd, std::vector<std::string>& names)
 {
+    DIR* dir = sysCalls().fdopendir(dirFd);
+    if (!dir) {
+        sysCalls().close(dirFd);
+        return -1;
+    }
+    // The stream owns dirFd and closes it below; the duplicate outlives it.
+    const int fd = sysCalls().openat(dirFd, ".", O_RDONLY | O_DIRECTORY, 0);
+    int readError = 0;
     for (;;) {
         errno = 0;
         const struct dirent* entry = sysCalls().readdir(dir);
-        if (!entry)
+        if (!entry) {
+            readError = errno;
             break;
+        }
         if (!isDotOrDotDot(entry->d_name))
             names.emplace_back(entry->d_name);
     }
-    const int readError = errno;
     sysCalls().closedir(dir);
-    return readError == 0;
+    if (fd >= 0 && readError != 0) {
+        sysCalls().close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 // Empties the directory open as `dirFd` (which this function closes), never following a link.
 bool emptyDirectory(int dirFd)
 {
-    DIR* dir = sysCalls().fdopendir(dirFd);
-    if (!dir) {
-        sysCalls().close(dirFd);
-        return false;
-    }
-    // fdopendir took over the descriptor; a duplicate stays open for the *at calls below.
-    const int fd = sysCalls().openat(dirFd, ".", O_RDONLY | O_DIRECTORY, 0);
     std::vector<std::string> names;
-    const bool listed = readNames(dir, names);
-    if (fd < 0 || !listed) {
-        if (fd >= 0)
-            sysCalls().close(fd);
+    const int fd = readDirectory(dirFd, names);
+    if (fd < 0)
         return false;
-    }
     bool ok = true;
     for (const std::string& name : names) {
         struct stat info;
@@ -142,22 +147,13 @@ bool listDirectory(const std::string& dir, std::vector<TdirEntry>& entries)
 {
     entries.clear();
     const std::string path = dir.empty() ? std::string(".") : dir;
-    const int fd = sysCalls().open(path.c_str(), O_RDONLY | O_DIRECTORY, 0);
-    if (fd < 0)
+    const int dirFd = sysCalls().open(path.c_str(), O_RDONLY | O_DIRECTORY, 0);
+    if (dirFd < 0)
         return false;
-    DIR* stream = sysCalls().fdopendir(fd);
-    if (!stream) {
-        sysCalls().close(fd);
-        return false;
-    }
-    const int statFd = sysCalls().openat(fd, ".", O_RDONLY | O_DIRECTORY, 0);
     std::vector<std::string> names;
-    const bool listed = readNames(stream, names);
-    if (statFd < 0 || !listed) {
-        if (statFd >= 0)
-            sysCalls().close(statFd);
+    const int statFd = readDirectory(dirFd, names);
+    if (statFd < 0)
         return false;
-    }
     std::sort(names.begin(), names.end());
     entries.reserve(names.size());
     for (std::string& name : names) {

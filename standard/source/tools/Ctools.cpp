@@ -45,6 +45,12 @@ std::vector<std::string> segmentsOf(const std::string& path)
     return segments;
 }
 
+// A relative `path` completed with the directory `base`; "" gives `base` itself.
+std::string completed(const std::string& path, const std::string& base)
+{
+    return path.empty() ? base : Ctools::fsFilePath(base, path);
+}
+
 } // namespace
 
 // ---- environment record ----------------------------------------------------------------------
@@ -193,20 +199,12 @@ std::string Ctools::fsFilePath(const std::string& dir, const std::string& file)
 
 std::string Ctools::fsRelPath2Abs(const std::string& path)
 {
-    if (path.empty())
-        return fsGetCWD();
-    if (fsPathIsAbsolute(path))
-        return path;
-    return fsFilePath(fsGetCWD(), path);
+    return fsPathIsAbsolute(path) ? path : completed(path, fsGetCWD());
 }
 
 std::string Ctools::fsRelPath2Exe(const std::string& path)
 {
-    if (path.empty())
-        return fsExecPath();
-    if (fsPathIsAbsolute(path))
-        return path;
-    return fsFilePath(fsExecPath(), path);
+    return fsPathIsAbsolute(path) ? path : completed(path, fsExecPath());
 }
 
 std::string Ctools::fsAbsPath2Rel(const std::string& path, const std::string& base)

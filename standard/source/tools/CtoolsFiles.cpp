@@ -130,6 +130,21 @@ void listDirs(const std::string& dir, const std::string& pattern, bool recursive
     }
 }
 
+// Reads `in` in blocks of 50000 bytes until a read delivers nothing and hands each block to
+// `sink`; false as soon as `sink` refuses one.
+template <class Tsink> bool copyBlocks(std::istream& in, Tsink sink)
+{
+    std::vector<char> buffer(50000);
+    for (;;) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const std::streamsize n = in.gcount();
+        if (n <= 0)
+            return true;
+        if (!sink(buffer.data(), static_cast<std::size_t>(n)))
+            return false;
+    }
+}
+
 // The path as the existence tests look at it: absolute and normalised.
 std::string absoluteNormalised(const std::string& path)
 {
@@ -292,16 +307,11 @@ void Ctools::ftCopyFile(std::istream& in, const std::string& target)
     if (!out.open())
         CORE_THROW(
             CthrowBase(CthrowBase::ERR_FILECREAT, platform::errorText(out.error())) << target);
-    std::vector<char> buffer(50000);
-    for (;;) {
-        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        const std::streamsize n = in.gcount();
-        if (n <= 0)
-            break;
-        if (!out.write(buffer.data(), static_cast<std::size_t>(n)))
-            CORE_THROW(
-                CthrowBase(CthrowBase::ERR_FILESAVE, platform::errorText(out.error())) << target);
-    }
+    const bool written = copyBlocks(
+        in, [&out](const char* block, std::size_t size) { return out.write(block, size); });
+    if (!written)
+        CORE_THROW(
+            CthrowBase(CthrowBase::ERR_FILESAVE, platform::errorText(out.error())) << target);
     // A stream that broke down (rather than ended) must not replace the file with a part.
     if (in.bad())
         CORE_THROW(CthrowBase(CthrowBase::ERR_FILESAVE, platform::errorText(EIO)) << target);
@@ -312,14 +322,10 @@ void Ctools::ftCopyFile(std::istream& in, const std::string& target)
 
 void Ctools::ftCopyFile(std::istream& in, std::ostream& out)
 {
-    std::vector<char> buffer(50000);
-    for (;;) {
-        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        const std::streamsize n = in.gcount();
-        if (n <= 0)
-            break;
-        out.write(buffer.data(), n);
-    }
+    copyBlocks(in, [&out](const char* block, std::size_t size) {
+        out.write(block, static_cast<std::streamsize>(size));
+        return true;
+    });
 }
 
 void Ctools::ftReadFile(std::istream& in, CbaseVecN<unsigned char>& data)

@@ -30,6 +30,20 @@ std::string environment(const char* name)
     return value ? std::string(value) : std::string();
 }
 
+// "dd.mm.yyyy" or "hh:mm:ss" of `t` in local time; "" when it cannot be represented.
+std::string formatLocalTime(std::int64_t t, bool date)
+{
+    platform::TlocalTime local {};
+    if (!platform::localTime(t, local))
+        return std::string();
+    char text[64];
+    if (date)
+        std::snprintf(text, sizeof text, "%02d.%02d.%4d", local.day, local.month, local.year);
+    else
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.hour, local.minute, local.second);
+    return std::string(text);
+}
+
 } // namespace
 
 unsigned long Ctools::sec()
@@ -57,22 +71,12 @@ void Ctools::sleep(long ms)
 
 std::string Ctools::tmTimeToString(const std::int64_t& t)
 {
-    platform::TlocalTime local {};
-    if (!platform::localTime(t, local))
-        return std::string();
-    char text[64];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.hour, local.minute, local.second);
-    return std::string(text);
+    return formatLocalTime(t, false);
 }
 
 std::string Ctools::tmDateToString(const std::int64_t& t)
 {
-    platform::TlocalTime local {};
-    if (!platform::localTime(t, local))
-        return std::string();
-    char text[64];
-    std::snprintf(text, sizeof text, "%02d.%02d.%4d", local.day, local.month, local.year);
-    return std::string(text);
+    return formatLocalTime(t, true);
 }
 
 std::string Ctools::siHost()
