@@ -233,6 +233,16 @@ TEST_F(CtoolsFiles, FileListMatchesPatternsAndSkipsHiddenEntries)
     EXPECT_TRUE(Ctools::fsGetFileList(path("missing"), "*.*", false).empty());
 }
 
+TEST_F(CtoolsFiles, QuestionMarkStandsForOneCharacterNotOneByte)
+{
+    writeFile(path("\xC3\xBC.dat"), "u-umlaut");
+    writeFile(path("ab.dat"), "two");
+    EXPECT_EQ((std::vector<std::string> { path("\xC3\xBC.dat") }),
+        Ctools::fsGetFileList(m_root, "?.dat", false));
+    EXPECT_EQ((std::vector<std::string> { path("ab.dat") }),
+        Ctools::fsGetFileList(m_root, "??.dat", false));
+}
+
 TEST_F(CtoolsFiles, RecursiveFileListVisitsTheLastSubdirectoryFirstAndNoLinks)
 {
     buildTree();
