@@ -208,6 +208,9 @@ private:
     template <class T> Cstream& readText(T& v);
     template <class U> void writeBits(U bits);
     template <class U> bool readBits(U& bits);
+    /// Writes `v` converted to `Stored` (whose size is the field's), byte-order rule applied.
+    template <class Stored, class T> Cstream& writeAs(T v);
+    template <class Stored, class T> Cstream& readAs(T& v);
     Cstream& readWord(char* buffer, std::size_t size);
 
     int m_mode;

@@ -191,19 +191,11 @@ std::tm Clog::currentTime()
 
 std::string Clog::ltName(enLogType type)
 {
-    switch (type) {
-    case LT_INFO:
-        return Ctranslator(Ctranslator::MSG_INFO).str();
-    case LT_WARNING:
-        return Ctranslator(Ctranslator::MSG_WARNING).str();
-    case LT_DEBUG:
-        return Ctranslator(Ctranslator::MSG_DEBUG).str();
-    case LT_ERROR:
-        return Ctranslator(Ctranslator::MSG_ERROR).str();
-    case LT_CRITICAL:
-        return Ctranslator(Ctranslator::MSG_CRITICAL).str();
-    }
-    return std::string();
+    static const int ids[] = { Ctranslator::MSG_INFO, Ctranslator::MSG_WARNING,
+        Ctranslator::MSG_DEBUG, Ctranslator::MSG_ERROR, Ctranslator::MSG_CRITICAL };
+    if (type < LT_INFO || type > LT_CRITICAL)
+        return std::string();
+    return Ctranslator(ids[type]).str();
 }
 
 std::string Clog::cmName(int n)

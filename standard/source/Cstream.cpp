@@ -405,105 +405,147 @@ Cstream& Cstream::readWord(char* buffer, std::size_t size)
     return *this;
 }
 
-// Binary output -------------------------------------------------------------------------------
+// Binary forms ---------------------------------------------------------------------------------
+
+namespace {
+
+// The unsigned integer of N bytes that carries a stored value's bits.
+template <std::size_t N> struct Tbits;
+template <> struct Tbits<1>
+{
+    using type = std::uint8_t;
+};
+template <> struct Tbits<2>
+{
+    using type = std::uint16_t;
+};
+template <> struct Tbits<4>
+{
+    using type = std::uint32_t;
+};
+template <> struct Tbits<8>
+{
+    using type = std::uint64_t;
+};
+
+template <class T> typename Tbits<sizeof(T)>::type bitsOf(T v)
+{
+    typename Tbits<sizeof(T)>::type bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+template <class T> T valueOf(typename Tbits<sizeof(T)>::type bits)
+{
+    T v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+} // namespace
 
 template <class U> void Cstream::writeBits(U bits)
 {
     if (!m_os)
         return;
-    if (swapping())
-        bits = CbyteOrder::swap(bits);
+    if constexpr (sizeof(U) > 1) {
+        if (swapping())
+            bits = CbyteOrder::swap(bits);
+    }
     m_os->write(reinterpret_cast<const char*>(&bits), sizeof bits);
 }
 
-namespace {
-
-template <class U, class T> U bitsOf(T v)
+template <class U> bool Cstream::readBits(U& bits)
 {
-    static_assert(sizeof(U) == sizeof(T));
-    U bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return bits;
+    if (!m_is)
+        return false;
+    U raw;
+    m_is->read(reinterpret_cast<char*>(&raw), sizeof raw);
+    if (m_is->gcount() != static_cast<std::streamsize>(sizeof raw))
+        return false;
+    if constexpr (sizeof(U) > 1) {
+        if (swapping())
+            raw = CbyteOrder::swap(raw);
+    }
+    bits = raw;
+    return true;
 }
 
-} // namespace
+// Swapping the bits as an integer keeps every float pattern intact, NaN payloads included.
+template <class Stored, class T> Cstream& Cstream::writeAs(T v)
+{
+    writeBits(bitsOf(static_cast<Stored>(v)));
+    return *this;
+}
+
+template <class Stored, class T> Cstream& Cstream::readAs(T& v)
+{
+    typename Tbits<sizeof(Stored)>::type bits;
+    if (readBits(bits))
+        v = static_cast<T>(valueOf<Stored>(bits));
+    return *this;
+}
 
 Cstream& Cstream::write(char v)
 {
-    return write(static_cast<unsigned char>(v));
+    return writeAs<char>(v);
 }
 Cstream& Cstream::write(signed char v)
 {
-    return write(static_cast<unsigned char>(v));
+    return writeAs<signed char>(v);
 }
-
 Cstream& Cstream::write(unsigned char v)
 {
-    if (m_os)
-        m_os->put(static_cast<char>(v));
-    return *this;
+    return writeAs<unsigned char>(v);
 }
-
 Cstream& Cstream::write(short v)
 {
-    writeBits(bitsOf<std::uint16_t>(v));
-    return *this;
+    return writeAs<std::int16_t>(v);
 }
-
 Cstream& Cstream::write(unsigned short v)
 {
-    writeBits(static_cast<std::uint16_t>(v));
-    return *this;
+    return writeAs<std::uint16_t>(v);
 }
-
 Cstream& Cstream::write(int v)
 {
-    writeBits(bitsOf<std::uint32_t>(static_cast<std::int32_t>(v)));
-    return *this;
+    return writeAs<std::int32_t>(v);
 }
-
 Cstream& Cstream::write(unsigned int v)
 {
-    writeBits(static_cast<std::uint32_t>(v));
-    return *this;
+    return writeAs<std::uint32_t>(v);
 }
 
 Cstream& Cstream::write(long v)
 {
-    if (v < std::numeric_limits<std::int32_t>::min()
-        || v > std::numeric_limits<std::int32_t>::max()) {
-        if (m_os)
-            m_os->setstate(std::ios_base::failbit);
-        return *this;
-    }
-    return write(static_cast<int>(v));
+    if (v >= std::numeric_limits<std::int32_t>::min()
+        && v <= std::numeric_limits<std::int32_t>::max())
+        return writeAs<std::int32_t>(v);
+    // The field holds 32 bits: a cut value would read back as another number.
+    if (m_os)
+        m_os->setstate(std::ios_base::failbit);
+    return *this;
 }
 
 Cstream& Cstream::write(unsigned long v)
 {
-    if (v > std::numeric_limits<std::uint32_t>::max()) {
-        if (m_os)
-            m_os->setstate(std::ios_base::failbit);
-        return *this;
-    }
-    return write(static_cast<unsigned int>(v));
+    if (v <= std::numeric_limits<std::uint32_t>::max())
+        return writeAs<std::uint32_t>(v);
+    if (m_os)
+        m_os->setstate(std::ios_base::failbit);
+    return *this;
 }
 
 Cstream& Cstream::write(float v)
 {
-    writeBits(bitsOf<std::uint32_t>(v));
-    return *this;
+    return writeAs<float>(v);
 }
-
 Cstream& Cstream::write(double v)
 {
-    writeBits(bitsOf<std::uint64_t>(v));
-    return *this;
+    return writeAs<double>(v);
 }
-
 Cstream& Cstream::write(long double v)
 {
-    return write(static_cast<double>(v));
+    return writeAs<double>(v);
 }
 
 Cstream& Cstream::write(const std::string& v)
@@ -533,126 +575,53 @@ void Cstream::writeCounted(const std::string& v)
     os->write(v.data(), static_cast<std::streamsize>(v.size()));
 }
 
-// Binary input --------------------------------------------------------------------------------
-
-template <class U> bool Cstream::readBits(U& bits)
-{
-    if (!m_is)
-        return false;
-    U raw;
-    m_is->read(reinterpret_cast<char*>(&raw), sizeof raw);
-    if (m_is->gcount() != static_cast<std::streamsize>(sizeof raw))
-        return false;
-    bits = swapping() ? CbyteOrder::swap(raw) : raw;
-    return true;
-}
-
-namespace {
-
-template <class T, class U> T valueOf(U bits)
-{
-    static_assert(sizeof(U) == sizeof(T));
-    T v;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-}
-
-} // namespace
-
 Cstream& Cstream::read(char& v)
 {
-    char c;
-    if (m_is && m_is->read(&c, 1))
-        v = c;
-    return *this;
+    return readAs<char>(v);
 }
-
 Cstream& Cstream::read(signed char& v)
 {
-    char c;
-    if (m_is && m_is->read(&c, 1))
-        v = static_cast<signed char>(c);
-    return *this;
+    return readAs<signed char>(v);
 }
-
 Cstream& Cstream::read(unsigned char& v)
 {
-    char c;
-    if (m_is && m_is->read(&c, 1))
-        v = static_cast<unsigned char>(c);
-    return *this;
+    return readAs<unsigned char>(v);
 }
-
 Cstream& Cstream::read(short& v)
 {
-    std::uint16_t bits;
-    if (readBits(bits))
-        v = valueOf<short>(bits);
-    return *this;
+    return readAs<std::int16_t>(v);
 }
-
 Cstream& Cstream::read(unsigned short& v)
 {
-    std::uint16_t bits;
-    if (readBits(bits))
-        v = bits;
-    return *this;
+    return readAs<std::uint16_t>(v);
 }
-
 Cstream& Cstream::read(int& v)
 {
-    std::uint32_t bits;
-    if (readBits(bits))
-        v = valueOf<std::int32_t>(bits);
-    return *this;
+    return readAs<std::int32_t>(v);
 }
-
 Cstream& Cstream::read(unsigned int& v)
 {
-    std::uint32_t bits;
-    if (readBits(bits))
-        v = bits;
-    return *this;
+    return readAs<std::uint32_t>(v);
 }
-
 Cstream& Cstream::read(long& v)
 {
-    std::uint32_t bits;
-    if (readBits(bits))
-        v = valueOf<std::int32_t>(bits);
-    return *this;
+    return readAs<std::int32_t>(v);
 }
-
 Cstream& Cstream::read(unsigned long& v)
 {
-    std::uint32_t bits;
-    if (readBits(bits))
-        v = bits;
-    return *this;
+    return readAs<std::uint32_t>(v);
 }
-
 Cstream& Cstream::read(float& v)
 {
-    std::uint32_t bits;
-    if (readBits(bits))
-        v = valueOf<float>(bits);
-    return *this;
+    return readAs<float>(v);
 }
-
 Cstream& Cstream::read(double& v)
 {
-    std::uint64_t bits;
-    if (readBits(bits))
-        v = valueOf<double>(bits);
-    return *this;
+    return readAs<double>(v);
 }
-
 Cstream& Cstream::read(long double& v)
 {
-    std::uint64_t bits;
-    if (readBits(bits))
-        v = valueOf<double>(bits);
-    return *this;
+    return readAs<double>(v);
 }
 
 Cstream& Cstream::read(std::string& v)
