@@ -32,337 +32,78 @@ public:
     /// string is empty.
     CstreamString& read(std::string& v);
 
-    // The operations of Cstream.
-    CstreamString& operator<<(std::ostream& (*manip)(std::ostream&))
-    {
-        Cstream::operator<<(manip);
-        return *this;
-    }
-    CstreamString& operator<<(std::ios& (*manip)(std::ios&))
-    {
-        Cstream::operator<<(manip);
-        return *this;
-    }
-    CstreamString& operator<<(std::ios_base& (*manip)(std::ios_base&))
-    {
-        Cstream::operator<<(manip);
-        return *this;
-    }
-    CstreamString& operator<<(decltype(std::setw(0)) manip)
-    {
-        Cstream::operator<<(manip);
-        return *this;
-    }
-    CstreamString& operator<<(decltype(std::setprecision(0)) manip)
-    {
-        Cstream::operator<<(manip);
-        return *this;
-    }
-    CstreamString& operator<<(decltype(std::setfill('0')) manip)
-    {
-        Cstream::operator<<(manip);
-        return *this;
-    }
-    CstreamString& operator<<(decltype(std::setbase(0)) manip)
-    {
-        Cstream::operator<<(manip);
-        return *this;
-    }
-    CstreamString& operator<<(decltype(std::setiosflags(std::ios_base::fmtflags())) manip)
-    {
-        Cstream::operator<<(manip);
-        return *this;
-    }
-    CstreamString& operator<<(decltype(std::resetiosflags(std::ios_base::fmtflags())) manip)
-    {
-        Cstream::operator<<(manip);
-        return *this;
-    }
-    CstreamString& operator<<(Cstream& (*manip)(Cstream&))
-    {
-        Cstream::operator<<(manip);
-        return *this;
-    }
-    CstreamString& operator<<(bool v)
-    {
-        Cstream::operator<<(v);
-        return *this;
-    }
-    CstreamString& operator<<(char v)
-    {
-        Cstream::operator<<(v);
-        return *this;
-    }
-    CstreamString& operator<<(signed char v)
-    {
-        Cstream::operator<<(v);
-        return *this;
-    }
-    CstreamString& operator<<(unsigned char v)
-    {
-        Cstream::operator<<(v);
-        return *this;
-    }
-    CstreamString& operator<<(const char* v)
-    {
-        Cstream::operator<<(v);
-        return *this;
-    }
-    CstreamString& operator<<(const signed char* v)
-    {
-        Cstream::operator<<(v);
-        return *this;
-    }
-    CstreamString& operator<<(const unsigned char* v)
-    {
-        Cstream::operator<<(v);
-        return *this;
-    }
-    CstreamString& operator<<(short v)
-    {
-        Cstream::operator<<(v);
-        return *this;
-    }
-    CstreamString& operator<<(unsigned short v)
-    {
-        Cstream::operator<<(v);
-        return *this;
-    }
-    CstreamString& operator<<(int v)
-    {
-        Cstream::operator<<(v);
-        return *this;
-    }
-    CstreamString& operator<<(unsigned int v)
-    {
-        Cstream::operator<<(v);
-        return *this;
-    }
-    CstreamString& operator<<(long v)
-    {
-        Cstream::operator<<(v);
-        return *this;
-    }
-    CstreamString& operator<<(unsigned long v)
-    {
-        Cstream::operator<<(v);
-        return *this;
-    }
-    CstreamString& operator<<(float v)
-    {
-        Cstream::operator<<(v);
-        return *this;
-    }
-    CstreamString& operator<<(double v)
-    {
-        Cstream::operator<<(v);
-        return *this;
-    }
-    CstreamString& operator<<(long double v)
-    {
-        Cstream::operator<<(v);
-        return *this;
-    }
-    CstreamString& operator>>(bool& v)
-    {
-        Cstream::operator>>(v);
-        return *this;
-    }
-    CstreamString& operator>>(char& v)
-    {
-        Cstream::operator>>(v);
-        return *this;
-    }
-    CstreamString& operator>>(signed char& v)
-    {
-        Cstream::operator>>(v);
-        return *this;
-    }
-    CstreamString& operator>>(unsigned char& v)
-    {
-        Cstream::operator>>(v);
-        return *this;
-    }
-    CstreamString& operator>>(short& v)
-    {
-        Cstream::operator>>(v);
-        return *this;
-    }
-    CstreamString& operator>>(unsigned short& v)
-    {
-        Cstream::operator>>(v);
-        return *this;
-    }
-    CstreamString& operator>>(int& v)
-    {
-        Cstream::operator>>(v);
-        return *this;
-    }
-    CstreamString& operator>>(unsigned int& v)
-    {
-        Cstream::operator>>(v);
-        return *this;
-    }
-    CstreamString& operator>>(long& v)
-    {
-        Cstream::operator>>(v);
-        return *this;
-    }
-    CstreamString& operator>>(unsigned long& v)
-    {
-        Cstream::operator>>(v);
-        return *this;
-    }
-    CstreamString& operator>>(float& v)
-    {
-        Cstream::operator>>(v);
-        return *this;
-    }
-    CstreamString& operator>>(double& v)
-    {
-        Cstream::operator>>(v);
-        return *this;
-    }
-    CstreamString& operator>>(long double& v)
-    {
-        Cstream::operator>>(v);
-        return *this;
-    }
+    // The operations of Cstream, returning this stream.
+    CstreamString& operator<<(std::ostream& (*manip)(std::ostream&));
+    CstreamString& operator<<(std::ios& (*manip)(std::ios&));
+    CstreamString& operator<<(std::ios_base& (*manip)(std::ios_base&));
+    CstreamString& operator<<(decltype(std::setw(0)) manip);
+    CstreamString& operator<<(decltype(std::setprecision(0)) manip);
+    CstreamString& operator<<(decltype(std::setfill('0')) manip);
+    CstreamString& operator<<(decltype(std::setbase(0)) manip);
+    CstreamString& operator<<(decltype(std::setiosflags(std::ios_base::fmtflags())) manip);
+    CstreamString& operator<<(decltype(std::resetiosflags(std::ios_base::fmtflags())) manip);
+    CstreamString& operator<<(Cstream& (*manip)(Cstream&));
+    CstreamString& operator<<(bool v);
+    CstreamString& operator<<(char v);
+    CstreamString& operator<<(signed char v);
+    CstreamString& operator<<(unsigned char v);
+    CstreamString& operator<<(const char* v);
+    CstreamString& operator<<(const signed char* v);
+    CstreamString& operator<<(const unsigned char* v);
+    CstreamString& operator<<(short v);
+    CstreamString& operator<<(unsigned short v);
+    CstreamString& operator<<(int v);
+    CstreamString& operator<<(unsigned int v);
+    CstreamString& operator<<(long v);
+    CstreamString& operator<<(unsigned long v);
+    CstreamString& operator<<(float v);
+    CstreamString& operator<<(double v);
+    CstreamString& operator<<(long double v);
+    CstreamString& operator>>(bool& v);
+    CstreamString& operator>>(char& v);
+    CstreamString& operator>>(signed char& v);
+    CstreamString& operator>>(unsigned char& v);
+    CstreamString& operator>>(short& v);
+    CstreamString& operator>>(unsigned short& v);
+    CstreamString& operator>>(int& v);
+    CstreamString& operator>>(unsigned int& v);
+    CstreamString& operator>>(long& v);
+    CstreamString& operator>>(unsigned long& v);
+    CstreamString& operator>>(float& v);
+    CstreamString& operator>>(double& v);
+    CstreamString& operator>>(long double& v);
+    CstreamString& write(char v);
+    CstreamString& write(signed char v);
+    CstreamString& write(unsigned char v);
+    CstreamString& write(short v);
+    CstreamString& write(unsigned short v);
+    CstreamString& write(int v);
+    CstreamString& write(unsigned int v);
+    CstreamString& write(long v);
+    CstreamString& write(unsigned long v);
+    CstreamString& write(float v);
+    CstreamString& write(double v);
+    CstreamString& write(long double v);
+    CstreamString& write(const unsigned char* block, int n);
+    CstreamString& read(char& v);
+    CstreamString& read(signed char& v);
+    CstreamString& read(unsigned char& v);
+    CstreamString& read(short& v);
+    CstreamString& read(unsigned short& v);
+    CstreamString& read(int& v);
+    CstreamString& read(unsigned int& v);
+    CstreamString& read(long& v);
+    CstreamString& read(unsigned long& v);
+    CstreamString& read(float& v);
+    CstreamString& read(double& v);
+    CstreamString& read(long double& v);
+    CstreamString& read(unsigned char* block, int n);
+    /// A word into a character array or a width-bounded buffer, as `Cstream` reads it.
     template <class B>
     auto operator>>(B&& buffer)
         -> decltype(std::declval<Cstream&>() >> buffer, std::declval<CstreamString&>())
     {
         Cstream::operator>>(buffer);
-        return *this;
-    }
-    CstreamString& write(char v)
-    {
-        Cstream::write(v);
-        return *this;
-    }
-    CstreamString& write(signed char v)
-    {
-        Cstream::write(v);
-        return *this;
-    }
-    CstreamString& write(unsigned char v)
-    {
-        Cstream::write(v);
-        return *this;
-    }
-    CstreamString& write(short v)
-    {
-        Cstream::write(v);
-        return *this;
-    }
-    CstreamString& write(unsigned short v)
-    {
-        Cstream::write(v);
-        return *this;
-    }
-    CstreamString& write(int v)
-    {
-        Cstream::write(v);
-        return *this;
-    }
-    CstreamString& write(unsigned int v)
-    {
-        Cstream::write(v);
-        return *this;
-    }
-    CstreamString& write(long v)
-    {
-        Cstream::write(v);
-        return *this;
-    }
-    CstreamString& write(unsigned long v)
-    {
-        Cstream::write(v);
-        return *this;
-    }
-    CstreamString& write(float v)
-    {
-        Cstream::write(v);
-        return *this;
-    }
-    CstreamString& write(double v)
-    {
-        Cstream::write(v);
-        return *this;
-    }
-    CstreamString& write(long double v)
-    {
-        Cstream::write(v);
-        return *this;
-    }
-    CstreamString& write(const unsigned char* block, int n)
-    {
-        Cstream::write(block, n);
-        return *this;
-    }
-    CstreamString& read(char& v)
-    {
-        Cstream::read(v);
-        return *this;
-    }
-    CstreamString& read(signed char& v)
-    {
-        Cstream::read(v);
-        return *this;
-    }
-    CstreamString& read(unsigned char& v)
-    {
-        Cstream::read(v);
-        return *this;
-    }
-    CstreamString& read(short& v)
-    {
-        Cstream::read(v);
-        return *this;
-    }
-    CstreamString& read(unsigned short& v)
-    {
-        Cstream::read(v);
-        return *this;
-    }
-    CstreamString& read(int& v)
-    {
-        Cstream::read(v);
-        return *this;
-    }
-    CstreamString& read(unsigned int& v)
-    {
-        Cstream::read(v);
-        return *this;
-    }
-    CstreamString& read(long& v)
-    {
-        Cstream::read(v);
-        return *this;
-    }
-    CstreamString& read(unsigned long& v)
-    {
-        Cstream::read(v);
-        return *this;
-    }
-    CstreamString& read(float& v)
-    {
-        Cstream::read(v);
-        return *this;
-    }
-    CstreamString& read(double& v)
-    {
-        Cstream::read(v);
-        return *this;
-    }
-    CstreamString& read(long double& v)
-    {
-        Cstream::read(v);
-        return *this;
-    }
-    CstreamString& read(unsigned char* block, int n)
-    {
-        Cstream::read(block, n);
         return *this;
     }
 };
