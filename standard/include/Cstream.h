@@ -206,6 +206,7 @@ private:
     template <class T> Cstream& writeText(T v);
     template <class T> Cstream& writeFloat(T v);
     template <class T> Cstream& readText(T& v);
+    template <class M> Cstream& applyManip(const M& manip);
     template <class U> void writeBits(U bits);
     template <class U> bool readBits(U& bits);
     /// Writes `v` converted to `Stored` (whose size is the field's), byte-order rule applied.

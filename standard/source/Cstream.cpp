@@ -126,69 +126,58 @@ bool Cstream::swapping() const
     return m_byteOrder && CbyteOrder::endianActual() == CbyteOrder::EN_LITTLE;
 }
 
+template <class M> Cstream& Cstream::applyManip(const M& manip)
+{
+    if (m_os)
+        *m_os << manip;
+    return *this;
+}
+
 // Manipulators --------------------------------------------------------------------------------
 
 Cstream& Cstream::operator<<(std::ostream& (*manip)(std::ostream&))
 {
-    if (m_os)
-        manip(*m_os);
-    return *this;
+    return applyManip(manip);
 }
 
 Cstream& Cstream::operator<<(std::ios& (*manip)(std::ios&))
 {
-    if (m_os)
-        manip(*m_os);
-    return *this;
+    return applyManip(manip);
 }
 
 Cstream& Cstream::operator<<(std::ios_base& (*manip)(std::ios_base&))
 {
-    if (m_os)
-        manip(*m_os);
-    return *this;
+    return applyManip(manip);
 }
 
 Cstream& Cstream::operator<<(decltype(std::setw(0)) manip)
 {
-    if (m_os)
-        *m_os << manip;
-    return *this;
+    return applyManip(manip);
 }
 
 Cstream& Cstream::operator<<(decltype(std::setprecision(0)) manip)
 {
-    if (m_os)
-        *m_os << manip;
-    return *this;
+    return applyManip(manip);
 }
 
 Cstream& Cstream::operator<<(decltype(std::setfill('0')) manip)
 {
-    if (m_os)
-        *m_os << manip;
-    return *this;
+    return applyManip(manip);
 }
 
 Cstream& Cstream::operator<<(decltype(std::setbase(0)) manip)
 {
-    if (m_os)
-        *m_os << manip;
-    return *this;
+    return applyManip(manip);
 }
 
 Cstream& Cstream::operator<<(decltype(std::setiosflags(std::ios_base::fmtflags())) manip)
 {
-    if (m_os)
-        *m_os << manip;
-    return *this;
+    return applyManip(manip);
 }
 
 Cstream& Cstream::operator<<(decltype(std::resetiosflags(std::ios_base::fmtflags())) manip)
 {
-    if (m_os)
-        *m_os << manip;
-    return *this;
+    return applyManip(manip);
 }
 
 Cstream& Cstream::operator<<(Cstream& (*manip)(Cstream&))
@@ -279,30 +268,37 @@ Cstream& Cstream::operator<<(short v)
 {
     return writeText(v);
 }
+
 Cstream& Cstream::operator<<(unsigned short v)
 {
     return writeText(v);
 }
+
 Cstream& Cstream::operator<<(int v)
 {
     return writeText(v);
 }
+
 Cstream& Cstream::operator<<(unsigned int v)
 {
     return writeText(v);
 }
+
 Cstream& Cstream::operator<<(long v)
 {
     return writeText(v);
 }
+
 Cstream& Cstream::operator<<(unsigned long v)
 {
     return writeText(v);
 }
+
 Cstream& Cstream::operator<<(float v)
 {
     return writeFloat(v);
 }
+
 Cstream& Cstream::operator<<(double v)
 {
     return writeFloat(v);
@@ -341,50 +337,62 @@ Cstream& Cstream::operator>>(char& v)
 {
     return readText(v);
 }
+
 Cstream& Cstream::operator>>(signed char& v)
 {
     return readText(v);
 }
+
 Cstream& Cstream::operator>>(unsigned char& v)
 {
     return readText(v);
 }
+
 Cstream& Cstream::operator>>(short& v)
 {
     return readText(v);
 }
+
 Cstream& Cstream::operator>>(unsigned short& v)
 {
     return readText(v);
 }
+
 Cstream& Cstream::operator>>(int& v)
 {
     return readText(v);
 }
+
 Cstream& Cstream::operator>>(unsigned int& v)
 {
     return readText(v);
 }
+
 Cstream& Cstream::operator>>(long& v)
 {
     return readText(v);
 }
+
 Cstream& Cstream::operator>>(unsigned long& v)
 {
     return readText(v);
 }
+
 Cstream& Cstream::operator>>(float& v)
 {
     return readText(v);
 }
+
 Cstream& Cstream::operator>>(double& v)
 {
     return readText(v);
 }
+
 Cstream& Cstream::operator>>(long double& v)
 {
     return readText(v);
 }
+
 Cstream& Cstream::operator>>(std::string& v)
 {
     return readText(v);
@@ -490,26 +498,32 @@ Cstream& Cstream::write(char v)
 {
     return writeAs<char>(v);
 }
+
 Cstream& Cstream::write(signed char v)
 {
     return writeAs<signed char>(v);
 }
+
 Cstream& Cstream::write(unsigned char v)
 {
     return writeAs<unsigned char>(v);
 }
+
 Cstream& Cstream::write(short v)
 {
     return writeAs<std::int16_t>(v);
 }
+
 Cstream& Cstream::write(unsigned short v)
 {
     return writeAs<std::uint16_t>(v);
 }
+
 Cstream& Cstream::write(int v)
 {
     return writeAs<std::int32_t>(v);
 }
+
 Cstream& Cstream::write(unsigned int v)
 {
     return writeAs<std::uint32_t>(v);
@@ -539,10 +553,12 @@ Cstream& Cstream::write(float v)
 {
     return writeAs<float>(v);
 }
+
 Cstream& Cstream::write(double v)
 {
     return writeAs<double>(v);
 }
+
 Cstream& Cstream::write(long double v)
 {
     return writeAs<double>(v);
@@ -579,46 +595,57 @@ Cstream& Cstream::read(char& v)
 {
     return readAs<char>(v);
 }
+
 Cstream& Cstream::read(signed char& v)
 {
     return readAs<signed char>(v);
 }
+
 Cstream& Cstream::read(unsigned char& v)
 {
     return readAs<unsigned char>(v);
 }
+
 Cstream& Cstream::read(short& v)
 {
     return readAs<std::int16_t>(v);
 }
+
 Cstream& Cstream::read(unsigned short& v)
 {
     return readAs<std::uint16_t>(v);
 }
+
 Cstream& Cstream::read(int& v)
 {
     return readAs<std::int32_t>(v);
 }
+
 Cstream& Cstream::read(unsigned int& v)
 {
     return readAs<std::uint32_t>(v);
 }
+
 Cstream& Cstream::read(long& v)
 {
     return readAs<std::int32_t>(v);
 }
+
 Cstream& Cstream::read(unsigned long& v)
 {
     return readAs<std::uint32_t>(v);
 }
+
 Cstream& Cstream::read(float& v)
 {
     return readAs<float>(v);
 }
+
 Cstream& Cstream::read(double& v)
 {
     return readAs<double>(v);
 }
+
 Cstream& Cstream::read(long double& v)
 {
     return readAs<double>(v);
