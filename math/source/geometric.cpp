@@ -1,0 +1,40 @@
+#include "geometric.h"
+
+#include <limits>
+
+namespace math {
+
+template <class T> bool geometric<T>::equal(T const& a, T const& b)
+{
+    return a - absTol <= b && b <= a + absTol;
+}
+
+template <class T> bool geometric<T>::equalT(T const& a, T const& b)
+{
+    constexpr T eps = std::numeric_limits<T>::epsilon();
+    return a - eps <= b && b <= a + eps;
+}
+
+template <class T> bool geometric<T>::equal(Cpoint2<T> const& p, Cpoint2<T> const& q)
+{
+    constexpr T eps = std::numeric_limits<T>::epsilon();
+    return p.x - eps < q.x && q.x < p.x + eps && p.y - eps < q.y && q.y < p.y + eps;
+}
+
+template <class T> bool geometric<T>::equal(Cpoint3<T> const& p, Cpoint3<T> const& q)
+{
+    constexpr T eps = std::numeric_limits<T>::epsilon();
+    return p.x - eps < q.x && q.x < p.x + eps && p.y - eps < q.y && q.y < p.y + eps
+        && p.z - eps < q.z && q.z < p.z + eps;
+}
+
+#define MATH_GEOMETRIC_COMPARE(T)                                                                  \
+    template bool geometric<T>::equal(T const&, T const&);                                         \
+    template bool geometric<T>::equalT(T const&, T const&);                                        \
+    template bool geometric<T>::equal(Cpoint2<T> const&, Cpoint2<T> const&);                       \
+    template bool geometric<T>::equal(Cpoint3<T> const&, Cpoint3<T> const&);
+
+MATH_GEOMETRIC_COMPARE(float)
+MATH_GEOMETRIC_COMPARE(double)
+
+} // namespace math
