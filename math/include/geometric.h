@@ -35,7 +35,9 @@ public:
     static bool equal(T const& a, T const& b);
     /// a - eps <= b <= a + eps with eps the machine epsilon of T (2^-23 float, 2^-52 double).
     static bool equalT(T const& a, T const& b);
-    /// Every coordinate strictly within the machine epsilon of T: p.c - eps < q.c < p.c + eps.
+    /// Every coordinate strictly within the machine epsilon of T: |q.c - p.c| < eps. Identical
+    /// points are always equal; for coordinates of magnitude 1 or more (double) this is almost
+    /// exact equality.
     static bool equal(Cpoint2<T> const& p, Cpoint2<T> const& q);
     /// As the 2D form, over x, y and z.
     static bool equal(Cpoint3<T> const& p, Cpoint3<T> const& q);
@@ -66,10 +68,10 @@ public:
     /// Euclidean distance from p to each of the points.
     static void distance(
         Cpoint3<T> const& p, std::vector<Cpoint3<T>> const& points, std::vector<T>& out);
-    /// Orthogonal distance of each point to the ellipse (never negative), from four Newton steps
-    /// on the foot point that start on the ray from the centre through the point. A step whose
-    /// determinant is exactly zero (a point on the evolute) ends the steps early; a point at the
-    /// centre starts at the end of the shorter semi-axis.
+    /// Orthogonal distance of each point to the ellipse (never negative): the distance to its
+    /// nearest ellipse point, found by a bracketed root search that converges for every point
+    /// (also at the centre, whose distance is the shorter semi-axis, and on the evolute). The
+    /// semi-axes are taken by magnitude; the angle is used, not the cached sine and cosine.
     static void distance(
         Cellipse2<T> const& ellipse, std::vector<Cpoint2<T>> const& points, std::vector<T>& out);
     /// 0 for lines that are not parallel (directions parallel or antiparallel within 2^-23);

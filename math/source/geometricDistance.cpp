@@ -1,3 +1,4 @@
+#include "ellipseFoot.h"
 #include "geometric.h"
 
 #include <cmath>
@@ -85,57 +86,21 @@ void geometric<T>::distance(
     Cellipse2<T> const& ellipse, std::vector<Cpoint2<T>> const& points, std::vector<T>& out)
 {
     out.resize(points.size());
+    // The angle is authoritative; the cached sine and cosine are not trusted.
     const T cs = std::cos(ellipse.angle);
     const T sn = std::sin(ellipse.angle);
-    const T a = ellipse.a;
-    const T b = ellipse.b;
-    const T A = a * a;
-    const T B = b * b;
     for (size_t i = 0; i < points.size(); ++i) {
         const T px = points[i].x - ellipse.cx;
         const T py = points[i].y - ellipse.cy;
-        // The point in the ellipse's own frame.
+        // The point in the ellipse's own frame and its foot there; the rotation keeps distances,
+        // so the distance is taken in that frame.
         const T u = cs * px + sn * py;
         const T v = cs * py - sn * px;
-
-        // Start on the ellipse where the ray from the centre through (u, v) meets it. The
-        // centre itself has no such ray: its nearest ellipse points are the ends of the shorter
-        // semi-axis.
         T x;
         T y;
-        const T w = std::sqrt(A * v * v + B * u * u);
-        if (w == 0) {
-            x = b <= a ? T(0) : a;
-            y = b <= a ? b : T(0);
-        } else {
-            x = a * b * u / w;
-            y = a * b * v / w;
-        }
-
-        // Newton steps on F1 = 0 ((x, y) on the ellipse) and F2 = 0 ((u, v) - (x, y) along the
-        // ellipse normal at (x, y)). The determinant is exactly zero when (u, v) is the centre
-        // of curvature of (x, y) (on the evolute); the current foot is then kept instead of
-        // dividing by zero.
-        for (int step = 0; step < 4; ++step) {
-            const T f1 = (A * y * y + B * x * x - A * B) / 2;
-            const T f2 = B * x * (v - y) - A * y * (u - x);
-            const T j11 = B * x;
-            const T j12 = A * y;
-            const T j21 = B * v + (A - B) * y;
-            const T j22 = (A - B) * x - A * u;
-            const T det = j11 * j22 - j12 * j21;
-            if (det == 0)
-                break;
-            const T nx = x - (j22 * f1 - j12 * f2) / det;
-            const T ny = y - (j11 * f2 - j21 * f1) / det;
-            x = nx;
-            y = ny;
-        }
-
-        const T fx = ellipse.cx + cs * x - sn * y;
-        const T fy = ellipse.cy + sn * x + cs * y;
-        const T dx = fx - points[i].x;
-        const T dy = fy - points[i].y;
+        detail::ellipseFoot(ellipse.a, ellipse.b, u, v, x, y);
+        const T dx = x - u;
+        const T dy = y - v;
         out[i] = std::sqrt(dx * dx + dy * dy);
     }
 }
