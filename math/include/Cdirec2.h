@@ -29,6 +29,10 @@ public:
 
     /// (-y, x): the direction turned by +90 degrees (counter-clockwise, y axis up), still unit.
     Cdirec2 perp() const;
+    /// The opposite direction, still unit. Returned as a `Cdirec2`, so a line built from a point
+    /// and the negated direction takes it as its direction, not as a second point.
+    Cdirec2 operator-() const { return Cdirec2(-this->x, -this->y, true); }
+    using Base::operator-;
 
     static const Cdirec2 posX; ///< (1, 0)
     static const Cdirec2 negX; ///< (-1, 0)

@@ -36,6 +36,10 @@ public:
         this->normalize();
         return *this;
     }
+    /// The opposite direction, still unit. Returned as a `Cdirec3`, so a line built from a point
+    /// and the negated direction takes it as its direction, not as a second point.
+    Cdirec3 operator-() const { return Cdirec3(Base::operator-()); }
+    using Base::operator-;
 };
 
 } // namespace math

@@ -47,6 +47,14 @@ TEST(Cline2, PointAndDirectionAreTakenAsGiven)
     EXPECT_EQ(Pd(1, 2), set.point);
 }
 
+TEST(Cline2, TakesANegatedDirectionAsDirection)
+{
+    const Dd d(0.6, 0.8);
+    const math::Cline2<double> line(Pd(5, 5), -d);
+    EXPECT_EQ(-d.x, line.direc.x);
+    EXPECT_EQ(-d.y, line.direc.y);
+}
+
 TEST(Cline2, ThroughAPointIsPerpendicularToItsPositionVector)
 {
     const math::Cline2<double> line(Pd(3, 4));

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using P3 = math::Cpoint3<double>;
+using D3 = math::Cdirec3<double>;
 
 TEST(Cline3, ThroughTwoPointsHasTheNormalisedDifferenceAsDirection)
 {
@@ -29,6 +30,15 @@ TEST(Cline3, ThroughEqualPointsHasAnInvalidDirection)
     EXPECT_TRUE(std::isnan(line.direction.x));
     EXPECT_FALSE(line.direction.isValid());
     EXPECT_FALSE(line.isValid());
+}
+
+TEST(Cline3, TakesANegatedDirectionAsDirection)
+{
+    const D3 d(0, 0.6, 0.8);
+    const math::Cline3<double> line(P3(5, 5, 5), -d);
+    EXPECT_EQ(-d.y, line.direction.y);
+    EXPECT_EQ(-d.z, line.direction.z);
+    EXPECT_EQ(P3(5, 5, 5), line.point);
 }
 
 TEST(Cline3, DefaultLineIsInvalid)
