@@ -54,7 +54,8 @@ public:
     /// Vertices = v, not classified.
     void set(std::vector<Cpoint2<T>> const& v);
     /// The vertices (left, top), (left, bottom), (right, bottom), (right, top), classified as an
-    /// axis-parallel rectangle with r kept as given (not normalized).
+    /// axis-parallel rectangle with r kept as given (not normalized: an inverted r contains no
+    /// point).
     void set(Crect2<T> const& r);
     /// Appends one vertex; not classified afterwards.
     void add(T x, T y);

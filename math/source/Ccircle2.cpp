@@ -1,6 +1,5 @@
 #include "Ccircle2.h"
 
-#include "Cline2.h"
 #include "geometric.h"
 
 #include <cmath>

@@ -1,5 +1,7 @@
 #include "Cdirec2.h"
 
+#include <limits>
+
 namespace math {
 
 template <class T>

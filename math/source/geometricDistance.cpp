@@ -1,9 +1,22 @@
-#include "ellipseFoot.h"
 #include "geometric.h"
+#include "geometricEllipseFoot.h"
 
 #include <cmath>
 
 namespace math {
+
+namespace {
+
+// The vector form of a single-point distance: out resized to the points, entry i for point i.
+template <class T, class Shape>
+void distanceEach(Shape const& shape, std::vector<Cpoint3<T>> const& points, std::vector<T>& out)
+{
+    out.resize(points.size());
+    for (size_t i = 0; i < points.size(); ++i)
+        out[i] = geometric<T>::distance(shape, points[i]);
+}
+
+} // namespace
 
 template <class T> T geometric<T>::distance(Csphere3<T> const& sphere, Cpoint3<T> const& p)
 {
@@ -14,9 +27,7 @@ template <class T>
 void geometric<T>::distance(
     Csphere3<T> const& sphere, std::vector<Cpoint3<T>> const& points, std::vector<T>& out)
 {
-    out.resize(points.size());
-    for (size_t i = 0; i < points.size(); ++i)
-        out[i] = distance(sphere, points[i]);
+    distanceEach(sphere, points, out);
 }
 
 template <class T> T geometric<T>::distance(Cplane3<T> const& plane, Cpoint3<T> const& p)
@@ -28,9 +39,7 @@ template <class T>
 void geometric<T>::distance(
     Cplane3<T> const& plane, std::vector<Cpoint3<T>> const& points, std::vector<T>& out)
 {
-    out.resize(points.size());
-    for (size_t i = 0; i < points.size(); ++i)
-        out[i] = distance(plane, points[i]);
+    distanceEach(plane, points, out);
 }
 
 template <class T> T geometric<T>::distance(Ccylinder3<T> const& cylinder, Cpoint3<T> const& p)

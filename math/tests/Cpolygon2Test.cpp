@@ -32,6 +32,21 @@ std::vector<math::Cpoint2<T>> pts(std::initializer_list<std::pair<double, double
 }
 
 // Every second corner of a regular pentagon of radius 10 about (5, 5): a star drawn in one stroke.
+template <class T> struct TinCase
+{
+    math::Cpoint2<T> p;
+    bool in;
+};
+
+template <class T>
+void expectContains(math::Cpolygon2<T> const& poly, std::initializer_list<TinCase<T>> cases)
+{
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "(" << c.p.x << ", " << c.p.y << ")");
+        EXPECT_EQ(c.in, poly.pointIsIn(c.p));
+    }
+}
+
 template <class T> std::vector<math::Cpoint2<T>> star()
 {
     std::vector<math::Cpoint2<T>> v;
@@ -119,22 +134,14 @@ TYPED_TEST(Cpolygon2Typed, WindingTestCountsTheLowerAndLeftEdgesOnly)
 {
     using T = TypeParam;
     using P = math::Cpoint2<T>;
-    struct Tcase
-    {
-        P p;
-        bool in;
-    };
-    const Tcase cases[] = { { P(0, 5), true }, { P(5, 0), true }, { P(10, 5), false },
-        { P(5, 10), false }, { P(5, 5), true }, { P(0, 0), true }, { P(10, 10), false },
-        { P(-1, 5), false }, { P(5, -0.5), false } };
     for (const auto& vertices : { pts<T>({ { 0, 0 }, { 10, 0 }, { 10, 10 }, { 0, 10 } }),
              pts<T>({ { 0, 0 }, { 0, 10 }, { 10, 10 }, { 10, 0 } }) }) {
         const math::Cpolygon2<T> poly(vertices);
         ASSERT_EQ(math::Cpolygon2<T>::eUnknown, poly.type());
-        for (const auto& c : cases) {
-            SCOPED_TRACE(testing::Message() << "(" << c.p.x << ", " << c.p.y << ")");
-            EXPECT_EQ(c.in, poly.pointIsIn(c.p));
-        }
+        expectContains<T>(poly,
+            { { P(0, 5), true }, { P(5, 0), true }, { P(10, 5), false }, { P(5, 10), false },
+                { P(5, 5), true }, { P(0, 0), true }, { P(10, 10), false }, { P(-1, 5), false },
+                { P(5, T(-0.5)), false } });
     }
 }
 
@@ -152,20 +159,12 @@ TYPED_TEST(Cpolygon2Typed, ConvexTestIncludesTheEdges)
     EXPECT_EQ(P(0, 0), tri.thetaTable()[1].point);
     EXPECT_EQ(P(0, 4), tri.thetaTable()[2].point);
 
-    struct Tcase
-    {
-        P p;
-        bool in;
-    };
-    const Tcase cases[] = { { P(2, 2), true }, { P(2.1f, 2.1f), false }, { P(1, 1), true },
-        { P(0, 0), true }, { P(4, 0), true }, { P(0, 2), true }, { P(2, 0), true },
-        { P(-0.1f, 1), false }, { P(1, -0.1f), false }, { P(5, 0), false }, { P(0, 5), false },
-        { P(4.0f / 3, 4.0f / 3), true }, { P(-1, -1), false }, { P(3.9f, 0.05f), true },
-        { P(3.9f, 0.2f), false } };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "(" << c.p.x << ", " << c.p.y << ")");
-        EXPECT_EQ(c.in, tri.pointIsIn(c.p));
-    }
+    expectContains<T>(tri,
+        { { P(2, 2), true }, { P(T(2.1), T(2.1)), false }, { P(1, 1), true }, { P(0, 0), true },
+            { P(4, 0), true }, { P(0, 2), true }, { P(2, 0), true }, { P(T(-0.1), 1), false },
+            { P(1, T(-0.1)), false }, { P(5, 0), false }, { P(0, 5), false },
+            { P(T(4.0 / 3), T(4.0 / 3)), true }, { P(-1, -1), false }, { P(T(3.9), T(0.05)), true },
+            { P(T(3.9), T(0.2)), false } });
 }
 
 // The convex binary search and the winding test agree away from the edges.
