@@ -1,19 +1,16 @@
 #include "CmoduleInfo.h"
 
+#include "CdynamicLibrary.h"
+#include "Ctools.h"
 #include "platform/PmoduleFile.h"
 #include "platform/PmoduleLoader.h"
 #include "platform/Psystem.h"
-#include "tools/CdynamicLibrary.h"
 #include "versionMarker.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <sstream>
-#include <system_error>
-
-namespace fs = std::filesystem;
 
 CORE_THROW_DEFINE(CmoduleInfo::Cthrow, Cthrow, CthrowBase)
 
@@ -30,17 +27,6 @@ const CbaseTransl::TtabTransl CmoduleInfo::Cthrow::errStr[] = {
 namespace {
 
 using Tbytes = std::vector<unsigned char>;
-
-bool isRegularFile(const std::string& path)
-{
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
-}
-
-std::string directoryOf(const std::string& path)
-{
-    return fs::path(path).parent_path().string();
-}
 
 // The first occurrence of `marker` in `image` and the text from there to the next zero byte.
 // Returns false when there is no marker; `terminated` tells whether a zero byte followed.
@@ -100,10 +86,10 @@ bool parseBuildFlags(const std::string& words, std::uint32_t& flags)
 std::string directoryHolding(const std::string& name, const std::vector<std::string>& libraryDirs)
 {
     const std::string searchDir = CdynamicLibrary::CsearchPath::path();
-    if (!searchDir.empty() && isRegularFile((fs::path(searchDir) / name).string()))
+    if (!searchDir.empty() && Ctools::fsFileExists(Ctools::fsFilePath(searchDir, name)))
         return std::string();
     for (const std::string& dir : libraryDirs) {
-        if (isRegularFile((fs::path(dir) / name).string()))
+        if (Ctools::fsFileExists(Ctools::fsFilePath(dir, name)))
             return dir;
     }
     return std::string();
@@ -140,25 +126,20 @@ void CmoduleInfo::check4File()
         CORE_THROW(Cthrow(Cthrow::ERR_NO_FILE_SET, std::c_empty));
     m_resolved.clear();
     std::string chosen;
-    if (m_file[0] != '/') {
+    if (Ctools::fsRootPath(m_file).empty()) {
         const std::string dir
             = m_directory.empty() ? CdynamicLibrary::CsearchPath::path() : m_directory;
-        if (!dir.empty()) {
-            const std::string joined = (fs::path(dir) / m_file).lexically_normal().string();
-            if (isRegularFile(joined))
-                chosen = joined;
-        }
+        if (!dir.empty() && Ctools::fsFileExists(Ctools::fsFilePath(dir, m_file)))
+            chosen = Ctools::fsFilePath(dir, m_file);
     }
     if (chosen.empty()) {
         chosen = platform::findLibraryFile(m_file);
         if (chosen.empty())
             CORE_THROW(Cthrow(CthrowBase::ERR_FILEOPEN, std::c_empty) << m_file);
     }
-    std::error_code ec;
-    const fs::path full = fs::absolute(chosen, ec);
-    if (ec)
-        CORE_THROW(Cthrow(CthrowBase::ERR_FILEOPEN, ec.message()) << chosen);
-    m_resolved = full.lexically_normal().string();
+    m_resolved = Ctools::fsRelPath2Abs(chosen);
+    if (m_resolved.empty())
+        CORE_THROW(Cthrow(CthrowBase::ERR_FILEOPEN, std::c_empty) << chosen);
 }
 
 int CmoduleInfo::readImage() const
@@ -209,7 +190,7 @@ void CmoduleInfo::readLinks(
     if (!isExecModule())
         CORE_THROW(Cthrow(Cthrow::ERR_NO_EXEC, std::c_empty) << m_resolved);
     platform::TmoduleLinks links;
-    if (!platform::moduleLinks(m_image, directoryOf(m_resolved), links))
+    if (!platform::moduleLinks(m_image, m_resolved, links))
         CORE_THROW(Cthrow(CthrowBase::ERR_FILEFRMT, std::c_empty) << m_resolved);
     imports = std::move(links.imports);
     libraryDirs = std::move(links.libraryDirs);
@@ -224,7 +205,7 @@ void CmoduleInfo::getDeps(std::vector<std::string>& deps) const
 
 std::string CmoduleInfo::depsDirectory() const
 {
-    return m_directory.empty() ? directoryOf(m_resolved) : m_directory;
+    return m_directory.empty() ? Ctools::fsPathFromName(m_resolved) : m_directory;
 }
 
 bool CmoduleInfo::tryDeps(std::vector<std::string>* missing) const

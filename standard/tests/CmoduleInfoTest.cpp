@@ -1,9 +1,10 @@
 #include "CmoduleInfo.h"
 
+#include "CdynamicLibrary.h"
+#include "CthrowdynamicLibrary.h"
 #include "moduleFixtures.h"
 #include "platform/Psystem.h"
-#include "tools/CdynamicLibrary.h"
-#include "tools/CthrowdynamicLibrary.h"
+#include "testSupport.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -380,7 +381,7 @@ TEST(CmoduleInfo, HostileRecordsGiveTheFormatErrorNeverACrash)
 
 TEST(CmoduleInfo, ReadFailuresCarryTheSystemText)
 {
-    fixtures::CsysCallsRestore restore;
+    testSupport::CsysCallsRestore restore;
     platform::sysCalls().read = [](int, void*, size_t) -> ssize_t {
         errno = EIO;
         return -1;

@@ -5,7 +5,6 @@
 // module whose only copies of them must be its own.
 
 #include "CversionInfo.h"
-#include "platform/PsysCalls.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -72,12 +71,6 @@ inline std::size_t count(const Tbytes& bytes, const std::string& text)
         ++n;
     return n;
 }
-
-/// Puts the platform layer's default system calls back when a test that replaced one ends.
-struct CsysCallsRestore
-{
-    ~CsysCallsRestore() { platform::sysCalls() = platform::defaultSysCalls(); }
-};
 
 /// A scratch directory, removed with everything in it when the object goes.
 class CtempDir

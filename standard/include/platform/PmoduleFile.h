@@ -48,11 +48,12 @@ TARKEL_EXPORT int readWholeFile(const std::string& path, std::vector<unsigned ch
 /// bits, either byte order.
 TARKEL_EXPORT bool isExecModule(const std::vector<unsigned char>& image);
 
-/// Reads the link records of the module in `image`, whose file lies in `originDir` (used for
-/// "$ORIGIN"). A module without a dynamic segment has none. False when `image` is no executable
-/// module or its records cannot be walked within the image; `links` is then left empty.
+/// Reads the link records of the module in `image`, read from the file `modulePath` (whose
+/// directory "$ORIGIN" stands for). A module without a dynamic segment has none. False when
+/// `image` is no executable module or its records cannot be walked within the image; `links`
+/// is then left empty.
 TARKEL_EXPORT bool moduleLinks(
-    const std::vector<unsigned char>& image, const std::string& originDir, TmoduleLinks& links);
+    const std::vector<unsigned char>& image, const std::string& modulePath, TmoduleLinks& links);
 
 /// True when the module in `image` carries debug information (a non-empty ".debug_info"
 /// section); false also when the image cannot be walked.

@@ -452,9 +452,13 @@ bool isExecModule(const std::vector<unsigned char>& image)
 }
 
 bool moduleLinks(
-    const std::vector<unsigned char>& image, const std::string& originDir, TmoduleLinks& links)
+    const std::vector<unsigned char>& image, const std::string& modulePath, TmoduleLinks& links)
 {
     links = TmoduleLinks();
+    const std::size_t slash = modulePath.rfind('/');
+    const std::string originDir = slash == std::string::npos ? std::string(".")
+        : slash == 0                                         ? std::string("/")
+                                                             : modulePath.substr(0, slash);
     if (readLinks(image, originDir, links))
         return true;
     links = TmoduleLinks();

@@ -30,14 +30,6 @@ bool isRegularFile(const std::string& path)
     return sysCalls().stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-std::string directoryOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return std::string();
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
 // The loader reports failures as text only. The texts of a missing file end with the system's
 // text for ENOENT, in the same language, so that part is compared; the texts of missing symbols
 // and symbol versions are never translated.
@@ -89,7 +81,7 @@ public:
         std::vector<unsigned char> image;
         TmoduleLinks links;
         // A file that cannot be read or walked is left to the loader, which reports it.
-        if (readWholeFile(file, image) != 0 || !moduleLinks(image, directoryOf(file), links))
+        if (readWholeFile(file, image) != 0 || !moduleLinks(image, file, links))
             return true;
         image = std::vector<unsigned char>();
         for (const std::string& name : links.imports) {

@@ -36,7 +36,8 @@ int getflCall(int fd)
 constexpr TsysCalls s_default = { &::readlink, &openCall, &openatCall, &::close, &::read, &::write,
     &::fsync, &::fchmod, &::stat, &::lstat, &::fstat, &::fstatat, &::access, &::getcwd, &::chdir,
     &::mkdir, &::rename, &::unlink, &::unlinkat, &::rmdir, &::opendir, &::fdopendir, &::readdir,
-    &::closedir, &::realpath, &::gethostname, &geteuidCall, &::getpwuid_r, &::sysconf, &getflCall, &::dlopen, &::dlsym, &::dlclose, &::dlerror, &::dlinfo };
+    &::closedir, &::realpath, &::gethostname, &geteuidCall, &::getpwuid_r, &::sysconf, &getflCall,
+    &::dlopen, &::dlsym, &::dlclose, &::dlerror, &::dlinfo };
 TsysCalls s_current = s_default;
 
 } // namespace

@@ -49,6 +49,11 @@ struct TsysCalls
     long (*sysconf)(int name);
     /// The status flags of a descriptor (`fcntl(fd, F_GETFL)`).
     int (*getfl)(int fd);
+    void* (*dlopen)(const char* file, int mode);
+    void* (*dlsym)(void* handle, const char* name);
+    int (*dlclose)(void* handle);
+    char* (*dlerror)();
+    int (*dlinfo)(void* handle, int request, void* argument);
 };
 
 /// The table in use; entries may be replaced by tests and restored from `defaultSysCalls()`.

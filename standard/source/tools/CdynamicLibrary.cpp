@@ -1,16 +1,14 @@
-#include "tools/CdynamicLibrary.h"
+#include "CdynamicLibrary.h"
 
 #include "CmoduleInfo.h"
+#include "CthrowdynamicLibrary.h"
+#include "Ctools.h"
 #include "platform/PmoduleLoader.h"
-#include "tools/CthrowdynamicLibrary.h"
 
 #include <atomic>
 #include <cstdint>
-#include <filesystem>
 #include <mutex>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -140,13 +138,14 @@ const std::string& CdynamicLibrary::fileName() const
 
 void CdynamicLibrary::load(const std::string& name, const std::string& directory)
 {
-    if (name.empty())
+    // A name that normalises to nothing ("a/..") names no module either.
+    const std::string file = Ctools::fsConvFilePath(name);
+    if (file.empty())
         CORE_THROW(CthrowdynamicLibrary(CthrowdynamicLibrary::ERR_modLIBNAME, std::c_empty));
     Trecord& record = *m_record;
     record.unload();
-    record.file = fs::path(name).lexically_normal().string();
-    const std::string searchDir
-        = directory.empty() ? fs::path(record.file).parent_path().string() : directory;
+    record.file = file;
+    const std::string searchDir = directory.empty() ? Ctools::fsPathFromName(file) : directory;
 
     platform::TloadError error;
     {

@@ -1,4 +1,4 @@
-#include "tools/CthrowdynamicLibrary.h"
+#include "CthrowdynamicLibrary.h"
 
 CORE_THROW_DEFINE(CthrowdynamicLibrary, CthrowdynamicLibrary, CthrowBase)
 

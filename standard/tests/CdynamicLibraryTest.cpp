@@ -1,8 +1,9 @@
-#include "tools/CdynamicLibrary.h"
+#include "CdynamicLibrary.h"
 
 #include "CmoduleInfo.h"
+#include "CthrowdynamicLibrary.h"
 #include "moduleFixtures.h"
-#include "tools/CthrowdynamicLibrary.h"
+#include "testSupport.h"
 
 #include <atomic>
 #include <fstream>
@@ -112,10 +113,14 @@ TEST(CdynamicLibrary, EmptyNameLeavesTheRecordUnchanged)
 {
     CdynamicLibrary library;
     library.load(plugin("fixture_release.so"), "");
-    const Tfailure failure = failureOf([&] { library.load("", ""); });
-    EXPECT_EQ(CthrowdynamicLibrary::ERR_modLIBNAME, failure.id);
-    EXPECT_TRUE(library.isValid());
-    EXPECT_EQ(plugin("fixture_release.so"), library.fileName());
+    // A name that normalises to nothing names no module either.
+    for (const std::string name : { "", ".", "a/.." }) {
+        SCOPED_TRACE(name);
+        const Tfailure failure = failureOf([&] { library.load(name, ""); });
+        EXPECT_EQ(CthrowdynamicLibrary::ERR_modLIBNAME, failure.id);
+        EXPECT_TRUE(library.isValid());
+        EXPECT_EQ(plugin("fixture_release.so"), library.fileName());
+    }
 }
 
 TEST(CdynamicLibrary, MissingDependenciesAreNamed)
@@ -155,7 +160,7 @@ TEST(CdynamicLibrary, ClassifiesTheOtherLoadFailures)
         { dir.file("text.so"), "", CthrowdynamicLibrary::ERR_modNOTLOADED,
             { dir.file("text.so") } },
         // Never from the working directory.
-        { relative, "", CthrowdynamicLibrary::ERR_SEARCHPATH, { "testplugins" } },
+        { relative, "", CthrowdynamicLibrary::ERR_SEARCHPATH, { "testplugins/" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -331,7 +336,7 @@ TEST(CdynamicLibrary, ConcurrentLoadsEachSeeTheirOwnDirectory)
 
 TEST(CdynamicLibrary, SystemFailuresAreReportedWithTheirText)
 {
-    fixtures::CsysCallsRestore restore;
+    testSupport::CsysCallsRestore restore;
     platform::sysCalls().dlopen = [](const char*, int) -> void* { return nullptr; };
     platform::sysCalls().dlerror = []() -> char* {
         static char text[] = "the loader refused";
