@@ -1,5 +1,6 @@
 #include "platform/PmoduleLoader.h"
 
+#include "platform/PfileSystem.h"
 #include "platform/PmoduleFile.h"
 #include "platform/PsysCalls.h"
 #include "platform/Psystem.h"
@@ -26,8 +27,7 @@ std::string joined(const std::string& dir, const std::string& name)
 
 bool isRegularFile(const std::string& path)
 {
-    struct stat status = {};
-    return sysCalls().stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    return entryKind(path) == TentryKind::file;
 }
 
 // The loader reports failures as text only. The texts of a missing file end with the system's
