@@ -1,6 +1,7 @@
 #include "platform/PsysCalls.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace platform {
@@ -12,7 +13,8 @@ int openCall(const char* path, int flags, mode_t mode)
     return ::open(path, flags | O_CLOEXEC, mode);
 }
 
-const TsysCalls s_default = {&::readlink, &openCall, &::close};
+const TsysCalls s_default = { &::readlink, &openCall, &::close, &::fstat, &::flock,
+    &::posix_fallocate, &::ftruncate, &::mmap, &::munmap, &::statvfs, &::unlink };
 TsysCalls s_current = s_default;
 
 } // namespace

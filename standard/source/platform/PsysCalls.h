@@ -6,6 +6,9 @@
 
 #include "tarkel_0015_export.h"
 
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
 
 namespace platform {
@@ -15,6 +18,15 @@ struct TsysCalls
     ssize_t (*readlink)(const char* path, char* buffer, size_t size);
     int (*open)(const char* path, int flags, mode_t mode);
     int (*close)(int fd);
+    int (*fstat)(int fd, struct stat* info);
+    int (*flock)(int fd, int operation);
+    /// Returns the error number itself (0 on success), as `posix_fallocate` does.
+    int (*posix_fallocate)(int fd, off_t offset, off_t length);
+    int (*ftruncate)(int fd, off_t length);
+    void* (*mmap)(void* address, size_t length, int protection, int flags, int fd, off_t offset);
+    int (*munmap)(void* address, size_t length);
+    int (*statvfs)(const char* path, struct statvfs* info);
+    int (*unlink)(const char* path);
 };
 
 /// The table in use; entries may be replaced by tests and restored from `defaultSysCalls()`.
