@@ -10,6 +10,9 @@
 namespace platform {
 struct TmappedFile;
 }
+namespace std {
+class omapstream;
+}
 
 /// A file, or a window of it, mapped into memory for reading or for writing.
 ///
@@ -59,7 +62,8 @@ public:
 
     /// A closed object.
     CmapFile();
-    /// A closed object that then calls `map(file, mode, size, mapOffs)`; throws what it throws.
+    /// A closed object that then calls `map(file, mode, size, mapOffs)`. Throws what that throws;
+    /// then nothing stays open and a file it created is removed.
     CmapFile(
         const std::string& file, enMode mode, std::uint32_t size = 0, std::uint64_t mapOffs = 0);
     /// A closed object that then calls `map(file, mode, size, mapOffs, fileSize)`.
@@ -148,10 +152,15 @@ public:
     static void write(const std::string& file, const CbaseVecN<unsigned char>& data);
 
 private:
+    friend class std::omapstream;
+
+    /// `write` for `size` bytes at `data`; 0 bytes make an empty file.
+    static void writeWhole(const std::string& file, const unsigned char* data, std::size_t size);
     void mapWrite(
         const std::string& file, std::uint32_t size, std::uint64_t mapOffs, std::uint64_t fileSize);
     void mapRead(const std::string& file, enMode mode, std::uint64_t fileSize);
     void unmapView();
+    void abandon();
 
     enMode m_mode = MODE_NONE;
     unsigned char* m_view = nullptr;

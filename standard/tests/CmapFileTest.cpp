@@ -1,6 +1,7 @@
 #include "CmapFile.h"
 
 #include "testFiles.h"
+#include "testSupport.h"
 
 #include <boost/numeric/conversion/cast.hpp>
 #include <cerrno>
@@ -14,12 +15,12 @@
 // space) are made through the platform's system-call table.
 
 namespace fs = std::filesystem;
-using testFiles::CsysCallsRestore;
 using testFiles::CtempDir;
 using testFiles::expectThrow;
 using testFiles::pattern;
 using testFiles::readBytes;
 using testFiles::writeBytes;
+using testSupport::CsysCallsRestore;
 
 namespace {
 
@@ -511,4 +512,92 @@ TEST(CmapFile, ReadOfA4GiBFileIsAConversionError)
     } catch (const boost::numeric::positive_overflow& ex) {
         EXPECT_STREQ("bad numeric conversion: positive overflow", ex.what());
     }
+}
+
+TEST(CmapFile, AFailedConstructorLeavesNothingOpen)
+{
+    CtempDir dir;
+    const std::string existing = dir.file("in.bin");
+    const std::string fresh = dir.file("new.bin");
+    writeBytes(existing, pattern(100));
+    expectThrow<CmapFile::Cthrow>([&] { CmapFile map(existing, CmapFile::MODE_READ, 0, 3); },
+        CmapFile::Cthrow::ERR_PARAMETER, "mapOffs");
+    expectThrow<CmapFile::Cthrow>([&] { CmapFile map(fresh, CmapFile::MODE_WRITE, 10, 3, 100); },
+        CmapFile::Cthrow::ERR_PARAMETER, "mapOffs");
+    EXPECT_FALSE(fs::exists(fresh));
+    // No lock was left behind on the existing file.
+    CmapFile writer(existing, CmapFile::MODE_WRITE, 100);
+    EXPECT_TRUE(writer.isMapped());
+}
+
+TEST(CmapFile, WriteGivesTheFileExactlyTheBytes)
+{
+    CtempDir dir;
+    const std::string file = dir.file("out.bin");
+    const std::size_t unit = CmapFile::granularity();
+    // Each write replaces the last one, longer or shorter.
+    for (std::size_t size : { std::size_t(100000), std::size_t(1), unit, unit + 1, unit - 1 }) {
+        SCOPED_TRACE(size);
+        const auto bytes = pattern(size, static_cast<unsigned>(size));
+        CmapFile::write(file, CbaseVecN<unsigned char>(bytes.begin(), bytes.end()));
+        EXPECT_EQ(bytes, readBytes(file));
+    }
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()))
+        << "no temporary file is left";
+}
+
+TEST(CmapFile, WritingAnEmptyVectorCreatesOrChangesNothing)
+{
+    CtempDir dir;
+    CmapFile::write(dir.file("new.bin"), CbaseVecN<unsigned char>());
+    EXPECT_FALSE(fs::exists(dir.file("new.bin")));
+    const auto old = pattern(50);
+    writeBytes(dir.file("old.bin"), old);
+    CmapFile::write(dir.file("old.bin"), CbaseVecN<unsigned char>());
+    EXPECT_EQ(old, readBytes(dir.file("old.bin")));
+}
+
+TEST(CmapFile, WriteFallsBackToBufferedOutput)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> breakMapping;
+    };
+    const Case cases[] = {
+        { "no view can be mapped", [] { limitViews(0); } },
+        { "no space can be reserved",
+            [] { platform::sysCalls().posix_fallocate = &fallocateNoSpace; } },
+    };
+    CtempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CsysCallsRestore restore;
+        c.breakMapping();
+        const auto bytes = pattern(70000);
+        const std::string file = dir.file("out.bin");
+        writeBytes(file, pattern(200000, 9));
+        CmapFile::write(file, CbaseVecN<unsigned char>(bytes.begin(), bytes.end()));
+        EXPECT_EQ(bytes, readBytes(file));
+    }
+}
+
+TEST(CmapFile, AFailedWriteKeepsTheOldFile)
+{
+    CtempDir dir;
+    const std::string noDir = dir.file("no/such/out.bin");
+    const CbaseVecN<unsigned char> data(100, 7);
+    expectThrow<CthrowBase>([&] { CmapFile::write(noDir, data); }, CthrowBase::ERR_FILESAVE, noDir);
+
+    CsysCallsRestore restore;
+    const std::string file = dir.file("out.bin");
+    const auto old = pattern(3000);
+    writeBytes(file, old);
+    platform::sysCalls().rename = [](const char*, const char*) {
+        errno = EIO;
+        return -1;
+    };
+    expectThrow<CthrowBase>([&] { CmapFile::write(file, data); }, CthrowBase::ERR_FILESAVE, file);
+    EXPECT_EQ(old, readBytes(file));
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()));
 }

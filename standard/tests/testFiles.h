@@ -1,10 +1,9 @@
 #pragma once
 
 // Helpers of the file tests: a fresh temporary directory per test, whole-file reads and writes
-// that do not use the code under test, and the restoring of the platform's system-call table.
+// that do not use the code under test, and a check of the exception a call throws.
 
 #include "CthrowBase.h"
-#include "platform/PsysCalls.h"
 
 #include <atomic>
 #include <cstdint>
@@ -93,12 +92,5 @@ void expectThrow(F&& action, int id, const std::string& param = std::string())
     }
     ADD_FAILURE() << "nothing was thrown";
 }
-
-/// Restores the platform layer's system-call table after a test replaced entries.
-class CsysCallsRestore
-{
-public:
-    ~CsysCallsRestore() { platform::sysCalls() = platform::defaultSysCalls(); }
-};
 
 } // namespace testFiles

@@ -189,7 +189,7 @@ void mapFileAbandon(TmappedFile* file)
 
 std::size_t pageSize()
 {
-    const long size = ::sysconf(_SC_PAGESIZE);
+    const long size = sysCalls().sysconf(_SC_PAGESIZE);
     return size > 0 ? static_cast<std::size_t>(size) : 4096;
 }
 

@@ -1,5 +1,7 @@
 #include "CmapFile.h"
 
+#include "Ctools.h"
+#include "platform/PatomicFile.h"
 #include "platform/PmappedFile.h"
 #include "platform/Psystem.h"
 
@@ -8,10 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <iostream>
 #include <limits>
-#include <system_error>
 
 CORE_THROW_DEFINE(CmapFile::Cthrow, Cthrow, CthrowBase)
 
@@ -48,14 +48,20 @@ std::uint32_t roundDown(std::uint32_t value, std::uint32_t unit)
 CmapFile::CmapFile() = default;
 
 CmapFile::CmapFile(const std::string& file, enMode mode, std::uint32_t size, std::uint64_t mapOffs)
+    : CmapFile(file, mode, size, mapOffs, 0)
 {
-    map(file, mode, size, mapOffs, 0);
 }
 
 CmapFile::CmapFile(const std::string& file, enMode mode, std::uint32_t size, std::uint64_t mapOffs,
     std::uint64_t fileSize)
 {
-    map(file, mode, size, mapOffs, fileSize);
+    try {
+        map(file, mode, size, mapOffs, fileSize);
+    } catch (...) {
+        // No destructor runs for an object whose constructor failed: undo the open here.
+        abandon();
+        throw;
+    }
 }
 
 CmapFile::~CmapFile()
@@ -178,6 +184,17 @@ void CmapFile::unmapView()
     m_viewSize = 0;
 }
 
+void CmapFile::abandon()
+{
+    unmapView();
+    platform::mapFileAbandon(m_file);
+    m_file = nullptr;
+    m_mode = MODE_NONE;
+    m_fileSize = 0;
+    m_mapSize = 0;
+    m_name.clear();
+}
+
 void CmapFile::unmap()
 {
     unmapView();
@@ -223,7 +240,7 @@ std::uint32_t CmapFile::granularity()
 
 std::uint64_t CmapFile::szAvailable(const std::string& path)
 {
-    std::string dir = std::filesystem::path(path).parent_path().string();
+    std::string dir = Ctools::fsPathFromName(path);
     if (dir.empty())
         dir = ".";
     std::uint64_t bytes = 0;
@@ -272,10 +289,7 @@ void readBuffered(const std::string& file, CbaseVecN<unsigned char>& data)
 
 void CmapFile::read(const std::string& file, CbaseVecN<unsigned char>& data)
 {
-    std::error_code ec;
-    const std::uintmax_t fileSize = std::filesystem::file_size(file, ec);
-    if (ec)
-        CORE_THROW(CthrowBase(CthrowBase::ERR_FILEOPEN, ec.message()) << file);
+    const std::uint64_t fileSize = Ctools::fsGetFileSize(file, true);
     data.assign(boost::numeric_cast<std::uint32_t>(fileSize), 0);
     if (data.empty())
         return;
@@ -297,4 +311,49 @@ void CmapFile::read(const std::string& file, CbaseVecN<unsigned char>& data)
             return;
     }
     readBuffered(file, data);
+}
+
+namespace {
+
+void writeBuffered(
+    const std::string& path, const unsigned char* data, std::size_t size, const std::string& file)
+{
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out)
+        CORE_THROW(fileError(CthrowBase::ERR_FILESAVE, file, errno));
+    const std::size_t put = size != 0 ? std::fwrite(data, 1, size, out) : 0;
+    int error = put != size ? errno : 0;
+    if (std::fclose(out) != 0 && error == 0)
+        error = errno != 0 ? errno : EIO;
+    if (put != size || error != 0)
+        CORE_THROW(fileError(CthrowBase::ERR_FILESAVE, file, error));
+}
+
+} // namespace
+
+void CmapFile::write(const std::string& file, const CbaseVecN<unsigned char>& data)
+{
+    if (data.empty())
+        return;
+    writeWhole(file, data.data(), data.size());
+}
+
+void CmapFile::writeWhole(const std::string& file, const unsigned char* data, std::size_t size)
+{
+    // The bytes go to a temporary file beside the target, which replaces it only when complete.
+    platform::CatomicFile target(file);
+    if (!target.open())
+        CORE_THROW(fileError(CthrowBase::ERR_FILESAVE, file, target.error()));
+    try {
+        if (size != 0) {
+            CmapFile map(target.tempPath(), MODE_WRITE, 0, 0, size);
+            std::memcpy(map.wptr(), data, size);
+            map.unmap();
+        }
+    } catch (const CthrowBase& ex) {
+        logWarning(ex);
+        writeBuffered(target.tempPath(), data, size, file);
+    }
+    if (!target.commit())
+        CORE_THROW(fileError(CthrowBase::ERR_FILESAVE, file, target.error()));
 }
