@@ -76,8 +76,7 @@ public:
     };
 
     /// Opens the stream on `file`; any `alloc` other than ALLOC_MEMORY means ALLOC_MAPPED.
-    /// Throws CthrowBase::ERR_FILESAVE (file name, system's error text) when the temporary file
-    /// cannot be created in mapped mode.
+    /// Never throws for the file: problems show at `close`.
     explicit omapstream(const std::string& file, enTypeAlloc alloc = ALLOC_MEMORY);
     /// Closes the stream when it is still open; a failure is logged, not thrown.
     ~omapstream() override;

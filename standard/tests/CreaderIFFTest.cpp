@@ -258,6 +258,8 @@ TEST(CreaderIFF, OpenErrorsNameTheFileOrStream)
     CreaderIFF reader;
     expectThrow<CthrowBase>(
         [&] { reader.open("/no/such/file.iff"); }, CthrowBase::ERR_FILEOPEN, "/no/such/file.iff");
+    expectThrow<CthrowBase>(
+        [&] { reader.open(TEST_DATA_DIR); }, CthrowBase::ERR_FILEOPEN, TEST_DATA_DIR);
     std::istringstream bad(fixtureBytes());
     bad.setstate(std::ios::failbit);
     expectThrow<CthrowBase>([&] { reader.open(bad); }, CthrowBase::ERR_FILEOPEN, "<Stream>");

@@ -172,12 +172,17 @@ TEST(omapstream, AcceptsNoInput)
     EXPECT_EQ(0, out.rdbuf()->pubsync());
 }
 
-TEST(omapstream, AFailedCloseKeepsTheOldFile)
+TEST(omapstream, AFileThatCannotBeCreatedIsASaveErrorAtClose)
 {
     CtempDir dir;
     const std::string file = dir.file("no/such/out.bin");
-    std::omapstream out(file, std::omapstream::ALLOC_MEMORY);
-    out << "abc";
-    expectThrow<CthrowBase>([&] { out.close(); }, CthrowBase::ERR_FILESAVE, file);
-    EXPECT_FALSE(out.is_open());
+    for (auto alloc : { std::omapstream::ALLOC_MEMORY, std::omapstream::ALLOC_MAPPED }) {
+        SCOPED_TRACE(alloc);
+        std::omapstream out(file, alloc);
+        EXPECT_FALSE(out.rdbuf()->mapped());
+        out << "abc";
+        EXPECT_TRUE(out.good());
+        expectThrow<CthrowBase>([&] { out.close(); }, CthrowBase::ERR_FILESAVE, file);
+        EXPECT_FALSE(out.is_open());
+    }
 }

@@ -99,10 +99,11 @@ omapstream::omapstream(const std::string& file, enTypeAlloc alloc)
 {
     if (alloc != ALLOC_MEMORY && !file.empty()) {
         auto target = std::make_unique<platform::CatomicFile>(file);
-        if (!target->open())
-            CORE_THROW(
-                CthrowBase(CthrowBase::ERR_FILESAVE, platform::errorText(target->error())) << file);
         try {
+            if (!target->open())
+                CORE_THROW(
+                    CthrowBase(CthrowBase::ERR_FILECREAT, platform::errorText(target->error()))
+                    << file);
             // Size 0 and file size 0: the mapping's size is guessed from the free disk space.
             m_map = std::make_unique<CmapFile>(target->tempPath(), CmapFile::MODE_WRITE, 0, 0, 0);
             m_target = std::move(target);
