@@ -159,6 +159,9 @@ private:
     void mapWrite(
         const std::string& file, std::uint32_t size, std::uint64_t mapOffs, std::uint64_t fileSize);
     void mapRead(const std::string& file, enMode mode, std::uint64_t fileSize);
+    /// Takes over an open file whose mapping covers `mapSize` bytes.
+    void adopt(
+        platform::TmappedFile* handle, enMode mode, std::uint64_t mapSize, const std::string& file);
     void unmapView();
     void abandon();
 

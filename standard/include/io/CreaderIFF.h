@@ -103,6 +103,8 @@ private:
     bool nextPosition(
         const chkDat& from, bool flat, bool ascend, std::uint64_t& pos, chkDat& container) const;
     chkDat visit(std::uint64_t pos, const chkDat& container);
+    chkDat readHeader(std::uint64_t pos);
+    std::uint32_t readValue();
     bool walk(chkDat from, bool flat, bool ascend, std::uint64_t end);
     bool matches(const chkDat& chunk) const;
     void makeCurrent(const chkDat& chunk);

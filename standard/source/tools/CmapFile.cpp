@@ -125,11 +125,7 @@ void CmapFile::mapWrite(
         }
         fileSize = trial;
     }
-    m_file = handle;
-    m_mode = MODE_WRITE;
-    m_mapSize = fileSize;
-    m_fileSize = fileSize;
-    m_name = file;
+    adopt(handle, MODE_WRITE, fileSize, file);
 }
 
 void CmapFile::mapRead(const std::string& file, enMode mode, std::uint64_t fileSize)
@@ -146,10 +142,16 @@ void CmapFile::mapRead(const std::string& file, enMode mode, std::uint64_t fileS
         platform::mapFileAbandon(handle);
         CORE_THROW(fileError(CthrowBase::ERR_FILELOAD, file, error));
     }
+    adopt(handle, MODE_READ, size, file);
+}
+
+void CmapFile::adopt(
+    platform::TmappedFile* handle, enMode mode, std::uint64_t mapSize, const std::string& file)
+{
     m_file = handle;
-    m_mode = MODE_READ;
-    m_mapSize = size;
-    m_fileSize = size;
+    m_mode = mode;
+    m_mapSize = mapSize;
+    m_fileSize = mapSize;
     m_name = file;
 }
 

@@ -88,15 +88,8 @@ void CreaderIFF::checkHeader()
         const std::uint64_t available = end > m_origin ? end - m_origin : 0;
         if (available < 12)
             CORE_THROW(CthrowBase(CthrowBase::ERR_FILEFRMT, std::c_empty) << m_name);
-        seek(m_origin);
-        unsigned char header[12];
-        readExact(header, sizeof header);
-
-        chkDat root;
-        root.id = CparseIFF::fromByteArray(header);
-        root.size = CparseIFF::fromByteArray(header + 4);
-        root.type = CparseIFF::fromByteArray(header + 8);
-        root.offset = static_cast<std::uint32_t>(m_origin);
+        chkDat root = readHeader(m_origin);
+        root.type = readValue();
         // References are 32-bit stream positions: the whole root must lie below 4 GiB.
         if (!CparseIFF::isContainer(root.id) || std::uint64_t(root.size) + 8 > available
             || m_origin + 8 + root.size > 0xFFFFFFFFu)
@@ -255,23 +248,33 @@ CreaderIFF::chkDat CreaderIFF::visit(std::uint64_t pos, const chkDat& container)
     if (known != m_table.end())
         return known->second;
 
-    seek(pos);
-    unsigned char header[8];
-    readExact(header, sizeof header);
-    chkDat chunk;
-    chunk.id = CparseIFF::fromByteArray(header);
-    chunk.size = CparseIFF::fromByteArray(header + 4);
-    chunk.offset = static_cast<std::uint32_t>(pos);
+    chkDat chunk = readHeader(pos);
     chunk.parentDist = static_cast<std::uint32_t>(pos - container.offset);
     if (dataEnd(chunk) > dataEnd(container))
         CORE_THROW(CparseIFF::Cthrow(CparseIFF::Cthrow::ERR_IFF_SYNTAX, std::c_empty) << m_name);
-    if (CparseIFF::isComposite(chunk.id)) {
-        unsigned char type[4];
-        readExact(type, sizeof type);
-        chunk.type = CparseIFF::fromByteArray(type);
-    }
+    if (CparseIFF::isComposite(chunk.id))
+        chunk.type = readValue();
     m_table.emplace(chunk.offset, chunk);
     return chunk;
+}
+
+// Reads the id and length of the chunk whose header is at `pos`.
+CreaderIFF::chkDat CreaderIFF::readHeader(std::uint64_t pos)
+{
+    seek(pos);
+    chkDat chunk;
+    chunk.id = readValue();
+    chunk.size = readValue();
+    chunk.offset = static_cast<std::uint32_t>(pos);
+    return chunk;
+}
+
+// Reads one big-endian 32-bit value at the stream position.
+std::uint32_t CreaderIFF::readValue()
+{
+    unsigned char bytes[4];
+    readExact(bytes, sizeof bytes);
+    return CparseIFF::fromByteArray(bytes);
 }
 
 bool CreaderIFF::walk(chkDat from, bool flat, bool ascend, std::uint64_t end)
