@@ -156,6 +156,8 @@ private:
 
     /// `write` for `size` bytes at `data`; 0 bytes make an empty file.
     static void writeWhole(const std::string& file, const unsigned char* data, std::size_t size);
+    /// Logs a failure that is taken over by a fallback or not passed on, as a Warning (level 300).
+    static void logWarning(const CthrowBase& ex);
     void mapWrite(
         const std::string& file, std::uint32_t size, std::uint64_t mapOffs, std::uint64_t fileSize);
     void mapRead(const std::string& file, enMode mode, std::uint64_t fileSize);

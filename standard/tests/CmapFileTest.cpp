@@ -1,6 +1,7 @@
 #include "CmapFile.h"
 
 #include "testFiles.h"
+#include "testLogRecorder.h"
 #include "testSupport.h"
 
 #include <boost/numeric/conversion/cast.hpp>
@@ -91,6 +92,17 @@ void fakeVolume(std::uint64_t freeBytes, std::uint64_t reserveLimit)
     g_reserveTrials.clear();
     platform::sysCalls().statvfs = &statvfsReportsFree;
     platform::sysCalls().posix_fallocate = &fallocateUpToLimit;
+}
+
+// The texts of the Warnings of level 300 that `log` received.
+std::vector<std::string> warnings(const TlogRecorder& log)
+{
+    std::vector<std::string> texts;
+    for (const auto& entry : log.entries)
+        if (entry.code == ClogDefs::LN_MESSAGE && entry.type == ClogDefs::LT_WARNING
+            && entry.level == 300)
+            texts.push_back(entry.text);
+    return texts;
 }
 
 void limitViews(std::size_t limit)
@@ -472,11 +484,16 @@ TEST(CmapFile, ReadFallsBackToWindowsWhenTheWholeFileCannotBeMapped)
     const auto bytes = pattern(300 * 1024 + 123);
     writeBytes(dir.file("in.bin"), bytes);
     limitViews(128 * 1024);
+    TlogRecorder log;
     CbaseVecN<unsigned char> data;
     CmapFile::read(dir.file("in.bin"), data);
     EXPECT_EQ(bytes, data);
-    // The whole file, then windows of 256 MiB down to 256 KiB, then 128 KiB windows succeed.
-    EXPECT_GT(g_mapCalls, 3);
+    // The whole file, then one window each of 256 MiB down to 256 KiB (11 sizes), then the
+    // three 128 KiB windows that succeed.
+    EXPECT_EQ(1 + 11 + 3, g_mapCalls);
+    const auto texts = warnings(log);
+    ASSERT_EQ(1u, texts.size()) << "the first failure is logged";
+    EXPECT_NE(std::string::npos, texts[0].find("Filemapping fehlgeschlagen."));
 }
 
 TEST(CmapFile, ReadFallsBackToBufferedInputWhenNothingCanBeMapped)
@@ -577,8 +594,10 @@ TEST(CmapFile, WriteFallsBackToBufferedOutput)
         const auto bytes = pattern(70000);
         const std::string file = dir.file("out.bin");
         writeBytes(file, pattern(200000, 9));
+        TlogRecorder log;
         CmapFile::write(file, CbaseVecN<unsigned char>(bytes.begin(), bytes.end()));
         EXPECT_EQ(bytes, readBytes(file));
+        EXPECT_EQ(1u, warnings(log).size());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "CmapFile.h"
 #include "testFiles.h"
+#include "testLogRecorder.h"
 #include "testSupport.h"
 
 #include <cerrno>
@@ -137,8 +138,12 @@ TEST(omapstream, UsesMemoryWhenNoMappingCanBeHad)
     platform::sysCalls().posix_fallocate = &fallocateNoSpace;
     CtempDir dir;
     const std::string file = dir.file("out.bin");
+    TlogRecorder log;
     std::omapstream out(file, std::omapstream::ALLOC_MAPPED);
     EXPECT_FALSE(out.rdbuf()->mapped());
+    ASSERT_EQ(1u, log.entries.size());
+    EXPECT_EQ(ClogDefs::LT_WARNING, log.entries[0].type);
+    EXPECT_EQ(300, log.entries[0].level);
     out << "text";
     platform::sysCalls() = platform::defaultSysCalls();
     out.close();

@@ -1,5 +1,6 @@
 #include "CmapFile.h"
 
+#include "Clog.h"
 #include "Ctools.h"
 #include "platform/PatomicFile.h"
 #include "platform/PmappedFile.h"
@@ -10,7 +11,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <limits>
 
 CORE_THROW_DEFINE(CmapFile::Cthrow, Cthrow, CthrowBase)
@@ -31,11 +31,6 @@ std::atomic<std::uint32_t> s_granularity { 0 };
 CthrowBase fileError(int id, const std::string& file, int error)
 {
     return CthrowBase(id, platform::errorText(error)) << file;
-}
-
-void logWarning(const CthrowBase& ex)
-{
-    std::cerr << "Warnung | " << ex.getExtErrStr(false) << '\n';
 }
 
 std::uint32_t roundDown(std::uint32_t value, std::uint32_t unit)
@@ -176,6 +171,11 @@ void CmapFile::map(std::uint32_t size, std::uint64_t mapOffs)
         CORE_THROW(Cthrow(Cthrow::ERR_FILE_MAP, platform::errorText(error)));
     m_view = static_cast<unsigned char*>(view);
     m_viewSize = static_cast<std::uint32_t>(viewSize);
+}
+
+void CmapFile::logWarning(const CthrowBase& ex)
+{
+    Clog(ClogDefs::LT_WARNING, 300) << ex.getExtErrStr(false);
 }
 
 void CmapFile::unmapView()

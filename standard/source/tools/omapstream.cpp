@@ -6,17 +6,11 @@
 
 #include <algorithm>
 #include <climits>
-#include <iostream>
 
 namespace {
 
 // The first size of the memory buffer: 2^20 - 1 bytes, as the stream always had.
 constexpr std::size_t kFirstBufferSize = 0xFFFFF;
-
-void logWarning(const CthrowBase& ex)
-{
-    std::cerr << "Warnung | " << ex.getExtErrStr(false) << '\n';
-}
 
 } // namespace
 
@@ -108,7 +102,7 @@ omapstream::omapstream(const std::string& file, enTypeAlloc alloc)
             m_map = std::make_unique<CmapFile>(target->tempPath(), CmapFile::MODE_WRITE, 0, 0, 0);
             m_target = std::move(target);
         } catch (const CthrowBase& ex) {
-            logWarning(ex);
+            CmapFile::logWarning(ex);
         }
     }
     m_buf.reset(new omapstreambuf(m_map.get()));
@@ -122,7 +116,7 @@ omapstream::~omapstream()
     try {
         close();
     } catch (const CthrowBase& ex) {
-        logWarning(ex);
+        CmapFile::logWarning(ex);
     } catch (...) {
     }
 }
