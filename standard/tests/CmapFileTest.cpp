@@ -68,6 +68,13 @@ int fallocateNoSpace(int, off_t, off_t)
     return ENOSPC;
 }
 
+// Grows the file halfway to the asked size, then runs out of space, as a real volume can.
+int fallocateHalfThenNoSpace(int fd, off_t offset, off_t length)
+{
+    platform::defaultSysCalls().ftruncate(fd, (offset + length) / 2);
+    return ENOSPC;
+}
+
 void* mmapUpToLimit(void* address, size_t length, int protection, int flags, int fd, off_t offset)
 {
     ++g_mapCalls;
@@ -424,6 +431,20 @@ TEST(CmapFile, NoDiskSpaceIsACreateErrorBeforeAnythingIsMapped)
     EXPECT_EQ(5 * MiB, g_reserveTrials.front());
     EXPECT_GE(g_reserveTrials.back(), CmapFile::defMinSize);
     EXPECT_LT(g_reserveTrials.back() / 2, CmapFile::defMinSize);
+}
+
+TEST(CmapFile, APartialReservationIsGivenBack)
+{
+    CsysCallsRestore restore;
+    CtempDir dir;
+    const std::string file = dir.file("existing.bin");
+    const auto old = pattern(1000);
+    writeBytes(file, old);
+    platform::sysCalls().posix_fallocate = &fallocateHalfThenNoSpace;
+    CmapFile map;
+    expectThrow<CthrowBase>([&] { map.map(file, CmapFile::MODE_WRITE, 0, 0, 1000000); },
+        CthrowBase::ERR_FILECREAT, file);
+    EXPECT_EQ(old, readBytes(file));
 }
 
 // A view behind the reserved bytes would fault on access; it is refused instead.
