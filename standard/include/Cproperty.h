@@ -19,7 +19,10 @@ class CclassLock;
 ///
 /// An owner derives from `Cproperty` and declares each setting once, in its constructor, with an
 /// `appendToken` overload that binds an item to one of its own member variables; the value the
-/// variable holds at that moment becomes the item's standard value. Items then write straight
+/// variable holds at that moment becomes the item's standard value. An owner binds items only to
+/// its own members: an item keeps a plain pointer to its variable, which must live as long as
+/// the set (also for the clones that `appendToken(const CpropItem&)` and `prCopyRefs` make,
+/// which stay bound to the original variables). Items then write straight
 /// into the owner's variables when a value is read; owners override `setCnfParams` to take new
 /// values over and `getCnfParams` to bring the variables up to date before they are written.
 ///
