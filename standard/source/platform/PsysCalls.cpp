@@ -1,5 +1,7 @@
 #include "platform/PsysCalls.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,7 +14,27 @@ int openCall(const char* path, int flags, mode_t mode)
     return ::open(path, flags | O_CLOEXEC, mode);
 }
 
-const TsysCalls s_default = {&::readlink, &openCall, &::close};
+int openatCall(int dirFd, const char* path, int flags, mode_t mode)
+{
+    return ::openat(dirFd, path, flags | O_CLOEXEC, mode);
+}
+
+uid_t geteuidCall()
+{
+    return ::geteuid();
+}
+
+int getflCall(int fd)
+{
+    return ::fcntl(fd, F_GETFL);
+}
+
+// constexpr, so that both tables are set before any static initialiser of the library runs
+// (the environment record is built while the library loads).
+constexpr TsysCalls s_default = { &::readlink, &openCall, &openatCall, &::close, &::read, &::write,
+    &::fsync, &::fchmod, &::stat, &::lstat, &::fstat, &::fstatat, &::access, &::getcwd, &::chdir,
+    &::mkdir, &::rename, &::unlink, &::unlinkat, &::rmdir, &::opendir, &::fdopendir, &::readdir,
+    &::closedir, &::realpath, &::gethostname, &geteuidCall, &::getpwuid_r, &::sysconf, &getflCall };
 TsysCalls s_current = s_default;
 
 } // namespace
