@@ -5,6 +5,7 @@
 #include "CpropItemValHex.h"
 #include "CpropItemValReal.h"
 #include "Csingleton.h"
+#include "Ctools.h"
 
 #include <algorithm>
 #include <memory>
@@ -65,6 +66,20 @@ const CbaseTransl::TtabTransl Cproperty::Cthrow::errStr[] = {
 };
 
 namespace {
+
+// A tool tip as one line of a translation file: its line feeds as the escape "\n".
+std::string escapeLineFeeds(const std::string& text)
+{
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (char c : text) {
+        if (c == '\n')
+            escaped += "\\n";
+        else
+            escaped += c;
+    }
+    return escaped;
+}
 
 // The registry of named sets. Sets are not owned: each one takes itself out when destroyed.
 struct CpropRegistry
@@ -388,4 +403,30 @@ void Cproperty::logDuplicateName(const std::string& name)
 {
     // TODO(log): Warning, level 300, Cthrow(ERR_PROP_2NAME) << name, extended text
     (void)name;
+}
+
+// --- translation template ---
+
+void Cproperty::wrtTranslFile(const std::string& file)
+{
+    const std::string path = Ctools::fsRelPath2Abs(file);
+    std::ostringstream text;
+    {
+        core::CclassLockGuard guard(propLock());
+        for (const Cproperty* set : propContainer()) {
+            for (const CpropItem* item : set->m_items) {
+                text << set->m_name << "::" << item->getName() << "\t\t" << item->getTranslName();
+                const std::string toolTip = item->getTranslToolTip();
+                // A raw line feed would end the entry: the tool tip's own line feeds are
+                // escaped like the one that separates it from the name.
+                if (!toolTip.empty())
+                    text << "\\n" << escapeLineFeeds(toolTip);
+                text << '\n';
+            }
+            text << '\n';
+        }
+    }
+    // Written through a temporary file: the old template stays whole when writing fails.
+    std::istringstream in(text.str());
+    Ctools::ftCopyFile(in, path);
 }

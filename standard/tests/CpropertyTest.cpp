@@ -1,12 +1,17 @@
 #include "Cproperty.h"
 
 #include "CatExitPool.h"
+#include "CpathHolder.h"
 #include "CpropItem.h"
+#include "Ctranslator.h"
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -404,4 +409,102 @@ TEST(CpropertyDeathTest, RegistryIsDestroyedAtExitPriorityZero)
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "late:0 again:1");
+}
+
+namespace {
+
+// A fresh directory for the files of one test, removed afterwards.
+class CtempDir
+{
+public:
+    CtempDir()
+    {
+        std::string pattern
+            = (std::filesystem::temp_directory_path() / "propertyTest.XXXXXX").string();
+        if (mkdtemp(&pattern[0]))
+            m_path = pattern;
+    }
+    ~CtempDir()
+    {
+        std::error_code ignored;
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, ignored);
+    }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+TEST(Cproperty, WrtTranslFileWritesATemplateOfEveryRegisteredSet)
+{
+    Ctranslator::trClear();
+    ASSERT_TRUE(Ctranslator::trInsertFile(std::string(TEST_DATA_DIR) + "/prop_transl.txt"));
+    CtempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+
+    Cproperty lens("lens", nullptr);
+    int gain = 0;
+    int offset = 0;
+    int steps = 0;
+    int zoom = 0;
+    lens.appendToken("gain", gain, 0, 0);
+    lens.appendToken("offset", offset, 0, 0);
+    lens.appendToken("steps", steps, 0, 0);
+    lens.appendToken("zoom", zoom, 0, 0);
+    const std::string emptyName = uniqueName("empty");
+    Cproperty empty(emptyName, nullptr);
+    Cproperty hidden(nullptr);
+    hidden.prSetName("hiddenSet", false);
+    hidden.appendToken("gain", gain, 0, 0);
+    int after = 0;
+    Cproperty last(uniqueName("last"), nullptr);
+    last.appendToken("after", after, 0, 0);
+
+    {
+        CpathHolder inDir(dir.path());
+        Cproperty::wrtTranslFile("transl.txt");
+    }
+    const std::string text = readFile(dir.path() + "/transl.txt");
+    // Registry order; an empty line after each set, also after one without items.
+    const std::string expected = "lens::gain\t\tVerstärkung\\nVerstärkung des Sensors in dB\n"
+                                 "lens::offset\t\tVersatz\n"
+                                 "lens::steps\t\tSchritte\\nErste Zeile\\nZweite Zeile\n"
+                                 "lens::zoom\t\tzoom\n"
+                                 "\n"
+                                 "\n"
+        + last.prGetName() + "::after\t\tafter\n\n";
+    EXPECT_NE(std::string::npos, text.find(expected)) << text;
+    EXPECT_EQ(std::string::npos, text.find("hiddenSet")) << text;
+
+    // The template is a translation file: loaded again it gives the same names and tool tips.
+    Ctranslator::trClear();
+    ASSERT_TRUE(Ctranslator::trInsertFile(dir.path() + "/transl.txt"));
+    EXPECT_EQ("Verstärkung", lens.prSearch("gain")->getTranslName());
+    EXPECT_EQ("Erste Zeile\nZweite Zeile", lens.prSearch("steps")->getTranslToolTip());
+    Ctranslator::trClear();
+}
+
+TEST(Cproperty, WrtTranslFileReportsAFileThatCannotBeCreated)
+{
+    CtempDir dir;
+    const std::string target = dir.path() + "/missing/transl.txt";
+    try {
+        Cproperty::wrtTranslFile(target);
+        ADD_FAILURE() << "no error";
+    } catch (const CthrowBase& ex) {
+        EXPECT_EQ(CthrowBase::ERR_FILECREAT, ex.getError());
+        EXPECT_EQ("Datei '" + target + "' konnte nicht angelegt werden!", ex.getErrStr(false));
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/missing"));
 }
