@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClogDefs.h"
 #include "CthrowPattern.h"
 #include "tarkel_0015_export.h"
 
@@ -188,7 +189,7 @@ public:
     /// Writes the set to the log, one message of `type` and level 0 per line: a header line with
     /// the name, for each visible item its key padded to the longest key of the set, a blank
     /// and its value text, and a closing line. `getCnfParams` is not called.
-    void prLog(int type) const;
+    void prLog(ClogDefs::enLogType type) const;
     /// Writes a template of the translation file: for each registered set and each of its items
     /// "<set>::<key>", two tabs, the translated name and, when there is one, "\n" and the tool
     /// tip (line feeds inside it escaped as "\n"); an empty line after each set. The file is

@@ -1,5 +1,6 @@
 #include "CpropItem.h"
 
+#include "Clog.h"
 #include "Cproperty.h"
 #include "CpropertyHolder.h"
 #include "Ctranslator.h"
@@ -104,7 +105,8 @@ void CpropItem::_setValApply(CpropertyHolder* holder)
     try {
         holder->holderApply();
     } catch (const CthrowBase& ex) {
-        // TODO(log): Warning, level 300, ex.getExtErrStr(false)
-        (void)ex;
+        // The value itself was taken; that the holder could not use it is worth a warning, not
+        // a failure of the caller's change.
+        Clog(ClogDefs::LT_WARNING, 300) << ex.getExtErrStr(false);
     }
 }

@@ -1,5 +1,6 @@
 #include "Cproperty.h"
 
+#include "Clog.h"
 #include "CpropItem.h"
 #include "CpropItemVal.h"
 #include "CpropItemValHex.h"
@@ -401,10 +402,28 @@ void Cproperty::prSet(const std::string& text, bool check)
 
 void Cproperty::logDuplicateName(const std::string& name)
 {
-    // TODO(log): Warning, level 300, Cthrow(ERR_PROP_2NAME) << name, extended text
-    (void)name;
+    Clog(ClogDefs::LT_WARNING, 300)
+        << (Cthrow(Cthrow::ERR_PROP_2NAME, std::c_empty) << name).getExtErrStr(false);
 }
 
+// --- logging ---
+
+void Cproperty::prLog(ClogDefs::enLogType type) const
+{
+    std::string::size_type width = 0;
+    for (const CpropItem* item : m_items)
+        width = std::max(width, item->getName().size());
+
+    Clog(type, 0) << ">>>>>>>> " << m_name << " >>>>>>>>";
+    for (const CpropItem* item : m_items) {
+        if (!item->visible())
+            continue;
+        std::string key = item->getName();
+        key.resize(width, ' ');
+        Clog(type, 0) << key << ' ' << item->getVal();
+    }
+    Clog(type, 0) << std::string(32, '<');
+}
 // --- translation template ---
 
 void Cproperty::wrtTranslFile(const std::string& file)

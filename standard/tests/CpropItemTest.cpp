@@ -3,6 +3,7 @@
 #include "Cproperty.h"
 #include "CpropertyHolder.h"
 #include "Ctranslator.h"
+#include "testLogRecorder.h"
 
 #include <stdexcept>
 
@@ -150,4 +151,22 @@ TEST(CpropItem, OtherExceptionsOfTheHolderPassThrough)
     EXPECT_THROW(item->setVal("5", true), std::runtime_error);
     // The value was stored before the holder was asked.
     EXPECT_EQ(5, value);
+}
+
+TEST(CpropItem, TableErrorOfTheHolderIsLoggedAsWarningNotThrown)
+{
+    CtestHolder holder;
+    holder.failure = CtestHolder::TABLE_ERROR;
+    Cproperty set(&holder);
+    int value = 0;
+    CpropItem* item = set.appendToken("value", value, 0, 0);
+
+    TlogRecorder sink;
+    EXPECT_NO_THROW(item->setVal("5", true));
+    EXPECT_EQ(5, value);
+    EXPECT_EQ(1, holder.applied);
+    ASSERT_EQ(1u, sink.entries.size());
+    EXPECT_EQ(ClogDefs::LT_WARNING, sink.entries[0].type);
+    EXPECT_EQ(300, sink.entries[0].level);
+    EXPECT_EQ("Datei 'optics.cfg' konnte nicht geöffnet werden!", sink.entries[0].textErr);
 }

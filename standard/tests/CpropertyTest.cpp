@@ -4,6 +4,7 @@
 #include "CpathHolder.h"
 #include "CpropItem.h"
 #include "Ctranslator.h"
+#include "testLogRecorder.h"
 
 #include <atomic>
 #include <cstdio>
@@ -507,4 +508,66 @@ TEST(Cproperty, WrtTranslFileReportsAFileThatCannotBeCreated)
         EXPECT_EQ("Datei '" + target + "' konnte nicht angelegt werden!", ex.getErrStr(false));
     }
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/missing"));
+}
+
+TEST(Cproperty, DuplicateNameGivesOneWarningPerOtherSetAndRegistersAnyway)
+{
+    const std::string name = uniqueName("twin");
+    const std::string expected = "Property mit dem Namen '" + name + "' ist bereits registriert!";
+    TlogRecorder sink;
+    Cproperty first(name, nullptr);
+    EXPECT_TRUE(sink.entries.empty());
+
+    Cproperty second(name, nullptr);
+    ASSERT_EQ(1u, sink.entries.size());
+    EXPECT_EQ(ClogDefs::LN_MESSAGE, sink.entries[0].code);
+    EXPECT_EQ(ClogDefs::LT_WARNING, sink.entries[0].type);
+    EXPECT_EQ(300, sink.entries[0].level);
+    EXPECT_EQ(expected, sink.entries[0].textErr);
+    EXPECT_TRUE(first.prIsRegistered());
+    EXPECT_TRUE(second.prIsRegistered());
+
+    // Naming a registered set again: it keeps its place, the other set still counts.
+    second.prSetName(name, true);
+    EXPECT_EQ(2u, sink.entries.size());
+    // Without registration there is nothing to warn about.
+    Cproperty third(nullptr);
+    third.prSetName(name, false);
+    EXPECT_EQ(2u, sink.entries.size());
+    third.prSetName(name, true);
+    ASSERT_EQ(4u, sink.entries.size());
+    EXPECT_EQ(expected, sink.entries[3].textErr);
+}
+
+TEST(Cproperty, PrLogAlignsTheKeysAndSkipsInvisibleItems)
+{
+    Cproperty set(nullptr);
+    set.prSetName("lens", false);
+    int a = 5;
+    double length = 0.5;
+    set.appendToken("a", a, 0, 0);
+    set.appendToken("long", length, Cproperty::FLOAT_FIXED, 0, 0);
+    {
+        TlogRecorder sink;
+        set.prLog(ClogDefs::LT_INFO);
+        std::vector<std::string> lines;
+        for (const TlogRecorder::Tentry& entry : sink.entries) {
+            EXPECT_EQ(ClogDefs::LT_INFO, entry.type);
+            EXPECT_EQ(0, entry.level);
+            lines.push_back(entry.textErr);
+        }
+        const std::vector<std::string> expected = { ">>>>>>>> lens >>>>>>>>", "a    5",
+            "long 0.500000000000", "<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<" };
+        EXPECT_EQ(expected, lines);
+    }
+
+    // An invisible item is not printed, but its key still sets the width.
+    unsigned short mask = 0xf;
+    set.appendToken("invisible", mask, 0, 0)->visible(false);
+    TlogRecorder sink;
+    set.prLog(ClogDefs::LT_WARNING);
+    ASSERT_EQ(4u, sink.entries.size());
+    EXPECT_EQ("a         5", sink.entries[1].textErr);
+    EXPECT_EQ("long      0.500000000000", sink.entries[2].textErr);
+    EXPECT_EQ(ClogDefs::LT_WARNING, sink.entries[2].type);
 }
