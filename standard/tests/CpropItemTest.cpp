@@ -141,27 +141,15 @@ TEST(CpropItem, SetValAppliesThroughAReadyHolderOnly)
     EXPECT_EQ(4, other);
 }
 
-TEST(CpropItem, OtherExceptionsOfTheHolderPassThrough)
+TEST(CpropItem, HolderFailuresAreLoggedWhenTheyAreTableErrorsAndPassThroughOtherwise)
 {
     CtestHolder holder;
-    holder.failure = CtestHolder::OTHER_ERROR;
     Cproperty set(&holder);
     int value = 0;
     CpropItem* item = set.appendToken("value", value, 0, 0);
-    EXPECT_THROW(item->setVal("5", true), std::runtime_error);
-    // The value was stored before the holder was asked.
-    EXPECT_EQ(5, value);
-}
-
-TEST(CpropItem, TableErrorOfTheHolderIsLoggedAsWarningNotThrown)
-{
-    CtestHolder holder;
-    holder.failure = CtestHolder::TABLE_ERROR;
-    Cproperty set(&holder);
-    int value = 0;
-    CpropItem* item = set.appendToken("value", value, 0, 0);
-
     TlogRecorder sink;
+
+    holder.failure = CtestHolder::TABLE_ERROR;
     EXPECT_NO_THROW(item->setVal("5", true));
     EXPECT_EQ(5, value);
     EXPECT_EQ(1, holder.applied);
@@ -169,4 +157,11 @@ TEST(CpropItem, TableErrorOfTheHolderIsLoggedAsWarningNotThrown)
     EXPECT_EQ(ClogDefs::LT_WARNING, sink.entries[0].type);
     EXPECT_EQ(300, sink.entries[0].level);
     EXPECT_EQ("Datei 'optics.cfg' konnte nicht geöffnet werden!", sink.entries[0].textErr);
+
+    holder.failure = CtestHolder::OTHER_ERROR;
+    EXPECT_THROW(item->setVal("6", true), std::runtime_error);
+    // The value was stored before the holder was asked.
+    EXPECT_EQ(6, value);
+    EXPECT_EQ(2, holder.applied);
+    EXPECT_EQ(1u, sink.entries.size());
 }

@@ -138,11 +138,17 @@ TEST(CpropItemVal, RefusesBadTextsWithTheTypesErrorAndKeepsTheVariable)
     EXPECT_EQ(0u, us);
 }
 
-TEST(CpropItemVal, AcceptsTrailingWhiteSpaceAndStopsAfterTheValueWithMore)
+// An int item "i" with the range -100 to 100.
+class CpropItemValInt : public ::testing::Test
 {
-    Cproperty set(nullptr);
-    int i = 0;
-    CpropItem* item = set.appendToken("i", i, 0, 0);
+protected:
+    Cproperty set { nullptr };
+    int i = 1;
+    CpropItem* item = set.appendToken("i", i, -100, 100);
+};
+
+TEST_F(CpropItemValInt, AcceptsTrailingWhiteSpaceAndStopsAfterTheValueWithMore)
+{
     item->setVal(" 12 \n\t", false);
     EXPECT_EQ(12, i);
 
@@ -158,11 +164,8 @@ TEST(CpropItemVal, AcceptsTrailingWhiteSpaceAndStopsAfterTheValueWithMore)
     EXPECT_EQ(" 4", rest);
 }
 
-TEST(CpropItemVal, FormatErrorConsumesTheRestOfTheLineAndClearsTheStream)
+TEST_F(CpropItemValInt, FormatErrorConsumesTheRestOfTheLineAndClearsTheStream)
 {
-    Cproperty set(nullptr);
-    int i = 0;
-    CpropItem* item = set.appendToken("i", i, 0, 0);
     std::istringstream in("abc def\nnext");
     EXPECT_THROW(item->readTxt(in, true), Cproperty::Cthrow);
     EXPECT_TRUE(in.good());
@@ -171,15 +174,12 @@ TEST(CpropItemVal, FormatErrorConsumesTheRestOfTheLineAndClearsTheStream)
     EXPECT_EQ("next", line);
 }
 
-TEST(CpropItemVal, TestTxtChecksWithoutStoring)
+TEST_F(CpropItemValInt, TestTxtChecksWithoutStoring)
 {
-    Cproperty set(nullptr);
-    int i = 1;
-    CpropItem* item = set.appendToken("i", i, 0, 10);
     std::istringstream good("5");
     item->testTxt(good, false);
     EXPECT_EQ(1, i);
-    std::istringstream bad("11");
+    std::istringstream bad("101");
     EXPECT_THROW(item->testTxt(bad, false), Cproperty::Cthrow);
 }
 
