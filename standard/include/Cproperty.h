@@ -192,12 +192,17 @@ public:
     void prLog(ClogDefs::enLogType type) const;
     /// Writes a template of the translation file: for each registered set and each of its items
     /// "<set>::<key>", two tabs, the translated name and, when there is one, "\n" and the tool
-    /// tip (line feeds inside it escaped as "\n"); an empty line after each set. The file is
-    /// replaced as a whole or not at all. Throws `CthrowBase::ERR_FILECREAT` (13) with the
-    /// absolute path when it cannot be written.
+    /// tip (line feeds inside it escaped as "\n"); an empty line after each set. A relative
+    /// `file` is taken from the working directory. The file is replaced as a whole or not at
+    /// all: `CthrowBase::ERR_FILECREAT` (13) with the absolute path when it cannot be created,
+    /// `CthrowBase::ERR_FILESAVE` (19) when writing it fails.
     static void wrtTranslFile(const std::string& file);
 
     // --- configuration files (text format unless the name ends in ".xml") ---
+    //
+    // Thin forwards to `Cproperty_io` (format chosen by the name, whole registry, configured
+    // file name), `Cproperty_ioTxt` and `Cproperty_ioXML` bound to this set; their behaviour and
+    // errors are documented there. An empty file name means the configured one.
 
     static std::string getConfigFile();
     static void setConfigFile(const std::string& file);
