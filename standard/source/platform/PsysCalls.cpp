@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace platform {
@@ -37,7 +37,8 @@ constexpr TsysCalls s_default = { &::readlink, &openCall, &openatCall, &::close,
     &::fsync, &::fchmod, &::stat, &::lstat, &::fstat, &::fstatat, &::access, &::getcwd, &::chdir,
     &::mkdir, &::rename, &::unlink, &::unlinkat, &::rmdir, &::opendir, &::fdopendir, &::readdir,
     &::closedir, &::realpath, &::gethostname, &geteuidCall, &::getpwuid_r, &::sysconf, &getflCall,
-    &::dlopen, &::dlsym, &::dlclose, &::dlerror, &::dlinfo };
+    &::flock, &::posix_fallocate, &::ftruncate, &::mmap, &::munmap, &::statvfs, &::dlopen, &::dlsym,
+    &::dlclose, &::dlerror, &::dlinfo };
 TsysCalls s_current = s_default;
 
 } // namespace
