@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
-using fixtures::CtempDir;
 using fixtures::plugin;
+using testFiles::CtempDir;
 
 namespace {
 
@@ -201,7 +201,7 @@ TEST(CdynamicLibrary, SearchPathIsTheSameBeforeAndAfterEveryLoad)
         { "relative/x.so", "" },
         { "", "" },
     };
-    for (const std::string& before : { std::string(), dir.path() }) {
+    for (const std::string& before : { std::string(), dir.path().string() }) {
         CdynamicLibrary::CsearchPath::setPath(before, false);
         for (const auto& [name, directory] : loads) {
             SCOPED_TRACE(before + " / " + name + " / " + directory);

@@ -13,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
-using fixtures::CtempDir;
 using fixtures::plugin;
 using fixtures::Tbytes;
+using testFiles::CtempDir;
 
 namespace {
 
@@ -75,7 +75,7 @@ TEST(CmoduleInfo, EveryModuleHoldsEachMarkerOnce)
     };
     for (const std::string& module : modules) {
         SCOPED_TRACE(module);
-        const Tbytes bytes = fixtures::readBytes(module);
+        const Tbytes bytes = testFiles::readBytes(module);
         ASSERT_FALSE(bytes.empty());
         EXPECT_EQ(1u, fixtures::count(bytes, fixtures::tagMarker()));
         EXPECT_EQ(1u, fixtures::count(bytes, fixtures::buildMarker()));
@@ -168,8 +168,8 @@ TEST(CmoduleInfo, VersionCheckDescendsIntoTaggedImports)
     // A copy of the neighbour library with another minor version makes the plug-in that needs
     // it incompatible; its loads still succeed.
     CtempDir dir;
-    dir.copyOf("fixture_needs_neighbour.so", [](Tbytes&) {});
-    dir.copyOf("libfixture_neighbour.so", [](Tbytes& bytes) {
+    fixtures::copyPlugin(dir, "fixture_needs_neighbour.so", [](Tbytes&) {});
+    fixtures::copyPlugin(dir, "libfixture_neighbour.so", [](Tbytes& bytes) {
         patch(bytes, "fixture_neighbour 0.15.0.1", "fixture_neighbour 0.16.0.1");
     });
     const CmoduleInfo info(dir.file("fixture_needs_neighbour.so"), "");
@@ -213,8 +213,8 @@ TEST(CmoduleInfo, ModuleWithoutMarkerFallsBackToDebugInformation)
 {
     CtempDir dir;
     auto noMarker = [](Tbytes& bytes) { patch(bytes, fixtures::buildMarker(), "#BUILD:"); };
-    const CmoduleInfo release(dir.copyOf("fixture_release.so", noMarker), "");
-    const CmoduleInfo debug(dir.copyOf("fixture_debug.so", noMarker), "");
+    const CmoduleInfo release(fixtures::copyPlugin(dir, "fixture_release.so", noMarker), "");
+    const CmoduleInfo debug(fixtures::copyPlugin(dir, "fixture_debug.so", noMarker), "");
     std::vector<std::string> parameters;
     EXPECT_EQ(CmoduleInfo::Cthrow::ERR_RESOURCE_NOT_FOUND,
         errorOf([&] { release.buildFlags(); }, &parameters));
@@ -223,8 +223,8 @@ TEST(CmoduleInfo, ModuleWithoutMarkerFallsBackToDebugInformation)
     EXPECT_TRUE(debug.isDebug());
 
     // The answer is cached: a later call does not read the file again.
-    fixtures::writeBytes(
-        dir.file("fixture_release.so"), fixtures::readBytes(plugin("fixture_release.so")));
+    testFiles::writeBytes(
+        dir.file("fixture_release.so"), testFiles::readBytes(plugin("fixture_release.so")));
     CmoduleInfo cached = release;
     cached.release();
     EXPECT_EQ(CmoduleInfo::Cthrow::ERR_RESOURCE_NOT_FOUND, errorOf([&] { cached.buildFlags(); }));
@@ -236,7 +236,7 @@ TEST(CmoduleInfo, ModuleWithoutMarkerFallsBackToDebugInformation)
 TEST(CmoduleInfo, UnreadableMarkerIsAQueryFailure)
 {
     CtempDir dir;
-    const CmoduleInfo unknown(dir.copyOf("fixture_release.so",
+    const CmoduleInfo unknown(fixtures::copyPlugin(dir, "fixture_release.so",
                                   [](Tbytes& bytes) {
                                       patch(bytes, fixtures::buildMarker() + " release",
                                           fixtures::buildMarker() + " relaxed");
@@ -259,7 +259,7 @@ TEST(CmoduleInfo, TagMustEndWithAZeroByteInTheFile)
     const std::string tag = fixtures::tagMarker() + " name 1.2.3.4 (d) c";
     fixtures::writeText(dir.file("open.bin"), "lead " + tag);
     EXPECT_FALSE(CmoduleInfo(dir.file("open.bin"), "").getVersion().isValid());
-    fixtures::writeBytes(dir.file("closed.bin"), [&] {
+    testFiles::writeBytes(dir.file("closed.bin"), [&] {
         Tbytes bytes { 'l', 0 };
         bytes.insert(bytes.end(), tag.begin(), tag.end());
         bytes.push_back(0);
@@ -275,8 +275,8 @@ TEST(CmoduleInfo, TellsBuildIdOnlyDifferencesFromCodeDifferences)
 {
     const CmoduleInfo a(plugin("fixture_twin_a.so"), "");
     // The fixtures are meaningful: the twins differ in bytes.
-    ASSERT_NE(fixtures::readBytes(plugin("fixture_twin_a.so")),
-        fixtures::readBytes(plugin("fixture_twin_b.so")));
+    ASSERT_NE(testFiles::readBytes(plugin("fixture_twin_a.so")),
+        testFiles::readBytes(plugin("fixture_twin_b.so")));
     EXPECT_TRUE(a.isEqual(CmoduleInfo(plugin("fixture_twin_b.so"), "")));
     EXPECT_TRUE(a.isEqual(plugin("fixture_twin_b.so")));
     EXPECT_TRUE(a.isEqual(a));
@@ -284,7 +284,7 @@ TEST(CmoduleInfo, TellsBuildIdOnlyDifferencesFromCodeDifferences)
     EXPECT_FALSE(a.isEqual(plugin("fixture_release.so")));
 
     CtempDir dir;
-    const Tbytes original = fixtures::readBytes(plugin("fixture_twin_a.so"));
+    const Tbytes original = testFiles::readBytes(plugin("fixture_twin_a.so"));
     const std::size_t buildId = fixtures::find(original, std::string(20, '\x11'));
     ASSERT_LT(buildId, original.size());
     struct Case
@@ -298,7 +298,7 @@ TEST(CmoduleInfo, TellsBuildIdOnlyDifferencesFromCodeDifferences)
         SCOPED_TRACE(c.at);
         Tbytes bytes = original;
         bytes[c.at] ^= 0x5a;
-        fixtures::writeBytes(dir.file("flipped.so"), bytes);
+        testFiles::writeBytes(dir.file("flipped.so"), bytes);
         EXPECT_EQ(c.equal, a.isEqual(dir.file("flipped.so")));
     }
 }
@@ -313,22 +313,22 @@ TEST(CmoduleInfo, ComparesOtherFilesByteForByte)
     EXPECT_TRUE(one.isEqual(dir.file("two")));
     EXPECT_FALSE(one.isEqual(dir.file("three")));
     // A module and a non-module of the same size differ.
-    Tbytes bytes = fixtures::readBytes(plugin("fixture_twin_a.so"));
+    Tbytes bytes = testFiles::readBytes(plugin("fixture_twin_a.so"));
     bytes[0] = 'X';
-    fixtures::writeBytes(dir.file("broken.so"), bytes);
+    testFiles::writeBytes(dir.file("broken.so"), bytes);
     EXPECT_FALSE(CmoduleInfo(dir.file("broken.so"), "").isEqual(plugin("fixture_twin_a.so")));
 }
 
 TEST(CmoduleInfo, TruncatedModuleGivesTheFormatError)
 {
-    const Tbytes whole = fixtures::readBytes(plugin("fixture_needs_gone.so"));
+    const Tbytes whole = testFiles::readBytes(plugin("fixture_needs_gone.so"));
     std::vector<std::string> fullDeps;
     CmoduleInfo(plugin("fixture_needs_gone.so"), "").getDeps(fullDeps);
     CtempDir dir;
     int formatErrors = 0;
     for (std::size_t size = 0; size < whole.size(); size += 97) {
         SCOPED_TRACE(size);
-        fixtures::writeBytes(dir.file("cut.so"), Tbytes(whole.begin(), whole.begin() + size));
+        testFiles::writeBytes(dir.file("cut.so"), Tbytes(whole.begin(), whole.begin() + size));
         const CmoduleInfo cut(dir.file("cut.so"), "");
         std::vector<std::string> deps;
         std::vector<std::string> parameters;
@@ -350,7 +350,7 @@ TEST(CmoduleInfo, TruncatedModuleGivesTheFormatError)
 
 TEST(CmoduleInfo, HostileRecordsGiveTheFormatErrorNeverACrash)
 {
-    const Tbytes whole = fixtures::readBytes(plugin("fixture_needs_gone.so"));
+    const Tbytes whole = testFiles::readBytes(plugin("fixture_needs_gone.so"));
     CtempDir dir;
     std::mt19937 random(20110203);
     int formatErrors = 0;
@@ -363,7 +363,7 @@ TEST(CmoduleInfo, HostileRecordsGiveTheFormatErrorNeverACrash)
                 16, round % 2 ? 0x3ff : bytes.size() - 1);
             bytes[where(random)] = static_cast<unsigned char>(random());
         }
-        fixtures::writeBytes(dir.file("bad.so"), bytes);
+        testFiles::writeBytes(dir.file("bad.so"), bytes);
         const CmoduleInfo bad(dir.file("bad.so"), "");
         std::vector<std::string> deps;
         const int error = errorOf([&] { bad.getDeps(deps); });
