@@ -13,6 +13,11 @@
 #include <memory>
 #include <string>
 
+namespace core {
+template <template <class> class Alloc>
+class CdebugHelpT;
+} // namespace core
+
 /// Base of every exception of the system: an error id of the class's table, text parameters for
 /// "%0", "%1", ..., an optional leading name, extra information, the throw site, an optional call
 /// stack and an optional chained previous error.
@@ -31,7 +36,8 @@ public:
         std::string eei;      ///< extra information, printed on a line of its own
         std::string srcFile;  ///< throw site, empty until setExInfo
         int srcLine = 0;      ///< line of the throw site, 0 until setExInfo
-        std::shared_ptr<core::TcallStack> callStack; ///< captured stack, or empty
+        /// captured stack (`core::CdebugHelpT<std::allocator>::TcallStack`), or empty
+        std::shared_ptr<core::TcallStack> callStack;
     };
 
     /// The exception's log message: an Error of level 400 whose texts come from the exception.
@@ -113,9 +119,15 @@ public:
 
     static void enableLogging(bool on);
     static bool loggingEnabled();
-    /// Sets how many frames each new exception captures (0: none).
+    /// Sets how many frames each new exception captures (0: none). Switching capture on
+    /// initialises the debug help first (once) and reads the debug information of the loaded
+    /// modules; throws `core::CdebugHelpThrow` when the debug help cannot be initialised (the
+    /// depth is then unchanged). Meant to be set once at start-up.
     static void enableStackTrace(unsigned depth);
     static unsigned traceDepth();
+    /// The debug help of exceptions (a lazily created singleton, exit priority 500): captures
+    /// their stacks and resolves the frames of their texts.
+    static core::CdebugHelpT<std::allocator>& debugHelp();
 
     /// The exception translation map (a lazily created singleton, exit priority 500).
     static CbaseTransl& getTranslator();
@@ -130,10 +142,10 @@ protected:
     static std::string locationText(const TerrInfo& info);
     /// Name, ": ", the error text and the extra information on a line of its own; no location.
     static std::string extTextNoLocation(const TerrInfo& info);
-    /// The text of one call-stack frame.
+    /// The text of one call-stack frame (a return address), resolved by the debug help.
     static std::string frameText(std::uintptr_t address);
     /// The call-stack listing of the log: a title line, a line when the stack is incomplete,
-    /// then one indented line per frame.
+    /// then one indented line per frame that the debug help's source-file filter keeps.
     static std::string callStackText(const core::TcallStack& stack);
     bool isLogged() const { return m_logged; }
     void setLogged() const { m_logged = true; }

@@ -1,13 +1,14 @@
 #include "CthrowBase.h"
 
+#include "CdebugHelpT.h"
 #include "Csingleton.h"
 
-#include <cstdio>
 #include <ostream>
 
 namespace {
 
 using CtranslatorSingle = core::Csingleton<CbaseTransl, 500, CthrowBase>;
+using CdebugHelpSingle = core::Csingleton<core::CdebugHelpT<std::allocator>, 500, CthrowBase>;
 
 std::atomic<bool> s_logging{true};
 std::atomic<unsigned> s_traceDepth{0};
@@ -68,7 +69,10 @@ CthrowBase::CthrowBase(const CthrowBase& other) = default;
 CthrowBase& CthrowBase::operator=(const CthrowBase& other) = default;
 CthrowBase::~CthrowBase() = default;
 
-void CthrowBase::init(const std::string& name, int id, const std::string& eei)
+// Not inlined: the stack capture leaves out this function's and the constructor's frames, so
+// the first frame recorded is the code that built the exception.
+__attribute__((noinline)) void CthrowBase::init(
+    const std::string& name, int id, const std::string& eei)
 {
     m_id = id;
     m_info.name = name;
@@ -76,12 +80,9 @@ void CthrowBase::init(const std::string& name, int id, const std::string& eei)
     m_info.srcFile.clear();
     m_info.srcLine = 0;
     m_logged = false;
-    // Stack capture needs the debug-help object; until it can walk the stack the record stays
-    // empty and marked incomplete, so the location falls back to source file and line.
     if (const unsigned depth = s_traceDepth.load(std::memory_order_relaxed)) {
-        (void)depth;
         auto stack = std::make_shared<core::TcallStack>();
-        stack->incomplete = true;
+        debugHelp().callStack(*stack, depth, 2);
         m_info.callStack = std::move(stack);
     }
 }
@@ -142,9 +143,7 @@ std::string CthrowBase::extTextNoLocation(const TerrInfo& info)
 
 std::string CthrowBase::frameText(std::uintptr_t address)
 {
-    char text[2 + 2 * sizeof(std::uintptr_t) + 1];
-    std::snprintf(text, sizeof text, "0x%08jX", static_cast<std::uintmax_t>(address));
-    return text;
+    return debugHelp().frameText(address);
 }
 
 std::string CthrowBase::locationText(const TerrInfo& info)
@@ -212,12 +211,26 @@ bool CthrowBase::loggingEnabled()
 
 void CthrowBase::enableStackTrace(unsigned depth)
 {
+    if (depth == s_traceDepth.load(std::memory_order_relaxed))
+        return;
+    core::CdebugHelpT<std::allocator>& help = debugHelp();
+    if (depth != 0 && !help.isInitialized()) {
+        help.init(nullptr);
+        // Reads the modules' debug information now rather than at the first text; which
+        // modules lack it does not matter here.
+        help.enumerateModules();
+    }
     s_traceDepth.store(depth, std::memory_order_relaxed);
 }
 
 unsigned CthrowBase::traceDepth()
 {
     return s_traceDepth.load(std::memory_order_relaxed);
+}
+
+core::CdebugHelpT<std::allocator>& CthrowBase::debugHelp()
+{
+    return CdebugHelpSingle::instance();
 }
 
 CbaseTransl& CthrowBase::getTranslator()

@@ -1,31 +1,10 @@
 #include "CthrowBase.h"
 
-namespace {
-
-// The listing's two titles. They are messages of the call-stack help and are translated
-// through the message translation map under its keys.
-const CbaseTransl::TtabTransl s_stackTexts[]
-    = { { 21, "core::CdebugHelpBase::MSG_CALLSTACK", "Aufrufliste:" },
-          { 22, "core::CdebugHelpBase::MSG_INCOMPLETE", "möglichwerweise unvollständig" },
-          { 0, nullptr, nullptr } };
-
-std::string stackText(int id)
-{
-    const CbaseTransl::TtabTransl* rec = CbaseTransl::find(s_stackTexts, id);
-    std::string text = Ctranslator::translate(rec->key);
-    return text.empty() ? std::string(rec->text) : text;
-}
-
-} // namespace
+#include "CdebugHelpT.h"
 
 std::string CthrowBase::callStackText(const core::TcallStack& stack)
 {
-    std::string out = "  " + stackText(21) + "\n";
-    if (stack.incomplete)
-        out += "    " + stackText(22) + "\n";
-    for (const std::uintptr_t frame : stack.frames)
-        out += "    " + frameText(frame) + "\n";
-    return out;
+    return debugHelp().callStackText(stack, "  ");
 }
 
 CthrowBase::Clog::Clog(const CthrowBase& ex)

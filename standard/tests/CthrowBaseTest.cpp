@@ -1,5 +1,6 @@
 #include "CthrowBase.h"
 
+#include "CdebugHelpT.h"
 #include "CthrowIPC.h"
 #include "CthrowPattern.h"
 #include "CthrowRingBuffer.h"
@@ -201,18 +202,73 @@ TEST(CthrowBase, TranslationMapChangesExceptionTexts)
     EXPECT_EQ("Datei 'b.txt' konnte nicht geöffnet werden!", static_cast<std::string>(ex));
 }
 
-TEST(CthrowBase, StackTraceSettingOnlyChangesTheDepth)
+namespace {
+
+// Written after the construction below, so that the function keeps a frame of its own.
+volatile int s_built = 0;
+
+// Builds an exception in a frame of its own; `line` receives the line of the construction.
+__attribute__((noinline)) CthrowBase buildInOwnFrame(int& line)
+{
+    line = __LINE__ + 1;
+    CthrowBase ex("Kamera", CthrowBase::ERR_ARG, std::c_empty);
+    s_built = s_built + 1;
+    return ex;
+}
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+} // namespace
+
+TEST(CthrowBase, StackTraceNamesTheFunctionThatBuiltTheException)
 {
     EXPECT_EQ(0u, CthrowBase::traceDepth());
     CthrowBase::enableStackTrace(0);
     CthrowBase none(1, std::c_empty);
     EXPECT_FALSE(none.callStack());
+
+    CthrowBase::enableStackTrace(8);
+    EXPECT_EQ(8u, CthrowBase::traceDepth());
+    ASSERT_TRUE(CthrowBase::debugHelp().isInitialized());
+    // The same depth again initialises nothing more.
+    const unsigned users = core::CdebugHelpBase::processUsers();
+    CthrowBase::enableStackTrace(8);
+    EXPECT_EQ(users, core::CdebugHelpBase::processUsers());
+    int line = 0;
+    CthrowBase ex = buildInOwnFrame(line);
+    CthrowBase::enableStackTrace(0);
+
+    ASSERT_TRUE(ex.callStack());
+    ASSERT_FALSE(ex.callStack()->frames.empty());
+    EXPECT_LE(ex.callStack()->frames.size(), 8u);
+    ex.setExInfo("G", 3);
+    // The first frame takes the place of the throw site.
+    const std::string text = ex.getExtErrStr(false);
+    EXPECT_EQ(0u, text.find("Kamera: Ungültiges Argument! (/")) << text;
+    EXPECT_TRUE(contains(text, "CthrowBaseTest.cpp (" + std::to_string(line) + "): ")) << text;
+    EXPECT_TRUE(contains(text, "buildInOwnFrame(int&))")) << text;
+    EXPECT_FALSE(contains(text, "(G (3))"));
+
+    const CthrowBase::Clog message(ex);
+    EXPECT_EQ(text, message.text());
+    EXPECT_EQ("Kamera: Ungültiges Argument!", message.textErr());
+    const std::string listing = message.textExt();
+    EXPECT_EQ(0u, listing.find("  Aufrufliste:\n    /")) << listing;
+    EXPECT_TRUE(contains(listing, "CthrowBaseTest.cpp (" + std::to_string(line) + "): "));
+    EXPECT_FALSE(contains(listing, "möglichwerweise"));
+}
+
+TEST(CthrowBase, CaptureWithoutDebugHelpFallsBackToTheThrowSite)
+{
     CthrowBase::enableStackTrace(4);
+    CthrowBase::debugHelp().cleanup();
     CthrowBase captured(1, std::c_empty);
     CthrowBase::enableStackTrace(0);
-    // Without a stack walk the record is empty and marked incomplete; the location falls back
-    // to the throw site.
     ASSERT_TRUE(captured.callStack());
+    EXPECT_TRUE(captured.callStack()->frames.empty());
     EXPECT_TRUE(captured.callStack()->incomplete);
     captured.setExInfo("G", 3);
     EXPECT_EQ("Unbekannter Fehler! (G (3))", captured.getExtErrStr(false));
@@ -272,7 +328,9 @@ TEST(CthrowBase, LogMessageOfAnExceptionWithACallStackListsTheFrames)
     CthrowBase ex("Kamera", CthrowBase::ERR_ARG, std::c_empty);
     CthrowBase::enableStackTrace(0);
     ASSERT_TRUE(ex.callStack());
+    // Addresses that belong to no module.
     ex.callStack()->frames = {0x1234, 0xabcdef12};
+    ex.callStack()->incomplete = true;
     ex.setExInfo("F", 3);
 
     const CthrowBase::Clog message(ex);
@@ -280,12 +338,14 @@ TEST(CthrowBase, LogMessageOfAnExceptionWithACallStackListsTheFrames)
     EXPECT_EQ(400, message.lLevel());
     // The location is the first frame; in the message's own line it is left out, since the
     // listing follows.
-    EXPECT_EQ("Kamera: Ungültiges Argument! (0x00001234)", message.text());
+    EXPECT_EQ("Kamera: Ungültiges Argument! (0x00001234 (Datei und Zeilennummer nicht verfügbar): "
+              "(Funktion unbekannt))",
+              message.text());
     EXPECT_EQ(ex.getExtErrStr(false), message.text());
     EXPECT_EQ("Kamera: Ungültiges Argument!", message.textErr());
     EXPECT_EQ("  Aufrufliste:\n"
               "    möglichwerweise unvollständig\n"
-              "    0x00001234\n"
-              "    0xABCDEF12\n",
+              "    0x00001234 (Datei und Zeilennummer nicht verfügbar): (Funktion unbekannt)\n"
+              "    0xabcdef12 (Datei und Zeilennummer nicht verfügbar): (Funktion unbekannt)\n",
               message.textExt());
 }

@@ -31,6 +31,11 @@ int getflCall(int fd)
     return ::fcntl(fd, F_GETFL);
 }
 
+int pipe2Call(int fds[2], int flags)
+{
+    return ::pipe2(fds, flags | O_CLOEXEC);
+}
+
 // constexpr, so that both tables are set before any static initialiser of the library runs
 // (the environment record is built while the library loads).
 constexpr TsysCalls s_default = { &::readlink, &openCall, &openatCall, &::close, &::read, &::write,
@@ -38,7 +43,7 @@ constexpr TsysCalls s_default = { &::readlink, &openCall, &openatCall, &::close,
     &::mkdir, &::rename, &::unlink, &::unlinkat, &::rmdir, &::opendir, &::fdopendir, &::readdir,
     &::closedir, &::realpath, &::gethostname, &geteuidCall, &::getpwuid_r, &::sysconf, &getflCall,
     &::flock, &::posix_fallocate, &::ftruncate, &::mmap, &::munmap, &::statvfs, &::dlopen, &::dlsym,
-    &::dlclose, &::dlerror, &::dlinfo };
+    &::dlclose, &::dlerror, &::dlinfo, &::dladdr, &::process_vm_readv, &pipe2Call };
 TsysCalls s_current = s_default;
 
 } // namespace

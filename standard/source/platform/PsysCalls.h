@@ -7,11 +7,13 @@
 #include "tarkel_0015_export.h"
 
 #include <dirent.h>
+#include <dlfcn.h>
 #include <pwd.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/types.h>
+#include <sys/uio.h>
 
 namespace platform {
 
@@ -63,6 +65,11 @@ struct TsysCalls
     int (*dlclose)(void* handle);
     char* (*dlerror)();
     int (*dlinfo)(void* handle, int request, void* argument);
+    int (*dladdr)(const void* address, Dl_info* info);
+    ssize_t (*process_vm_readv)(pid_t pid, const struct iovec* local, unsigned long localCount,
+        const struct iovec* remote, unsigned long remoteCount, unsigned long flags);
+    /// Creates a pipe with close-on-exec always added.
+    int (*pipe2)(int fds[2], int flags);
 };
 
 /// The table in use; entries may be replaced by tests and restored from `defaultSysCalls()`.
