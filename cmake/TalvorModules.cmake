@@ -96,8 +96,11 @@ function(add_module_test name)
     endif()
     target_compile_definitions(${name} PRIVATE TEST_BINARY_DIR="$<TARGET_FILE_DIR:${name}>")
     talvor_version_tag(${name} "test")
+    # Tests ask for impossible allocations on purpose: the sanitizer must return null for them
+    # as malloc does, instead of aborting.
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES TIMEOUT 300)
+                         PROPERTIES TIMEOUT 300
+                         ENVIRONMENT "ASAN_OPTIONS=allocator_may_return_null=1")
 endfunction()
 
 # add_module_program(<name> SOURCES ... DEPS ...)

@@ -35,6 +35,9 @@ TEST(memTrackerEntry, ImpossibleAllocationThrowsOrReturnsNull)
 
 TEST(memTrackerEntry, NewOfAnImpossibleSizeThrowsTheErrorModelsException)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's own operator new replaces the library's";
+#endif
     try {
         void* p = ::operator new(kImpossible);
         ::operator delete(p);
