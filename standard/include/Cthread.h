@@ -129,9 +129,10 @@ protected:
     virtual void threadProc(int slot) = 0;
     /// Replaces the slot's stored exception by a clone of `e`.
     void errSet(const CthrowBase& e, int slot);
-    /// Logs an Error for every slot that still runs and stops it; for the destructors of
-    /// classes between `Cthread` and the workers, whose own members the slots may use.
-    void stopRunningSlots() const;
+    /// For destructors: from now on no slot enters its body; logs an Error for every slot that
+    /// still runs and stops it. Classes between `Cthread` and the workers call it first in
+    /// their destructors when the slots may use their members.
+    void stopRunningSlots();
 
 private:
     void construct(bool start);
@@ -140,4 +141,5 @@ private:
     void storeError(TthreadTable& slot, const CthrowBase& e) noexcept;
 
     mutable std::vector<TthreadTable> m_slots;
+    bool m_closing = false; // the object is being destroyed; guarded by the object lock
 };

@@ -74,8 +74,12 @@ Cthread::~Cthread()
         CthreadBase::_deinit(slot);
 }
 
-void Cthread::stopRunningSlots() const
+void Cthread::stopRunningSlots()
 {
+    {
+        std::lock_guard<const CsemThread> lock(sem());
+        m_closing = true;
+    }
     for (int i = 0; i < number(); ++i) {
         if (!isRunning(i))
             continue;
@@ -249,6 +253,13 @@ void Cthread::errSet(const CthrowBase& e, int slot)
 
 void Cthread::threadProc0(TthreadTable& slot)
 {
+    {
+        // A thread that starts while the object is destroyed must not enter a body whose
+        // object is (partly) gone.
+        std::lock_guard<const CsemThread> lock(sem());
+        if (m_closing)
+            return;
+    }
     if (dbg.load())
         logLine(ClogDefs::LT_INFO, 200, [&] { return "Entry thread " + slotName(slot); });
     if (catchEx.load()) {

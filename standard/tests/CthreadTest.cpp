@@ -79,10 +79,18 @@ public:
 protected:
     void threadProc(int slot) override
     {
+        entered = true;
         while (!toKill(slot))
             sleep(slot, platform::waitInfinite);
     }
+
+public:
+    static std::atomic<bool> entered;
 };
+
+std::atomic<bool> TcarelessWorker::entered { false };
+
+} // namespace
 
 // An exception class of this test program, made with the shared pattern.
 class CthrowThreadTest : public CthrowIPC
@@ -92,8 +100,6 @@ class CthrowThreadTest : public CthrowIPC
 public:
     enum { ERR_THREAD_TEST = 34 };
 };
-
-} // namespace
 
 CORE_THROW_DEFINE(CthrowThreadTest, CthrowThreadTest, CthrowIPC)
 
@@ -583,9 +589,12 @@ TEST(Cthread, DebugAndCatchSwitchesAreReadBack)
 // Mended fault: the base destructor stops a slot its derived worker left running.
 TEST(Cthread, BaseDestructorStopsASlotLeftRunning)
 {
-    std::unique_ptr<TcarelessWorker> worker = std::make_unique<TcarelessWorker>();
+    auto worker = std::make_unique<TcarelessWorker>();
+    TcarelessWorker::entered = false;
     worker->create(0);
-    ASSERT_TRUE(worker->isRunning(0));
+    // Only a body already past its entry can be rescued: one that starts while the derived
+    // destructor runs would call a destroyed override.
+    ASSERT_TRUE(waitUntil([] { return TcarelessWorker::entered.load(); }));
     worker.reset();
 }
 
