@@ -63,6 +63,7 @@ public:
     /// Stops the slot: returns at once when it is idle (the stop flag stays as it is);
     /// otherwise sets the stop flag, signals the wake-up event and waits until the body has
     /// returned. After the stop time-out (`toSet`) an Error is logged and the wait goes on.
+    /// The caller must not hold the object lock: the ending body takes it to mark its slot idle.
     void terminate(int slot) const;
     /// `terminate` on every slot, slot 0 first.
     void terminateAll() const;
