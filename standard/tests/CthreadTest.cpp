@@ -54,6 +54,13 @@ protected:
     void threadProc(int slot) override { body(*this, slot); }
 };
 
+// A body that sleeps until its slot is stopped.
+void untilStopped(Cthread& self, int slot)
+{
+    while (!self.toKill(slot))
+        self.sleep(slot, platform::waitInfinite);
+}
+
 // A worker that starts its slots from the base constructor.
 class TstartingWorker : public Cthread
 {
@@ -489,10 +496,7 @@ TEST(Cthread, PriorityOutsideTheTableOrOfAnIdleSlotChangesNothing)
         return 0;
     };
     worker.setPrior(0, Cthread::PRIO_HIGHEST); // idle
-    worker.body = [](Tworker& self, int slot) {
-        while (!self.toKill(slot))
-            self.sleep(slot, platform::waitInfinite);
-    };
+    worker.body = untilStopped;
     worker.create(0);
     EXPECT_NO_THROW(worker.setPrior(0, static_cast<Cthread::enPriority>(7)));
     EXPECT_NO_THROW(worker.setPrior(0, static_cast<Cthread::enPriority>(-1)));
@@ -503,10 +507,7 @@ TEST(Cthread, PriorityOutsideTheTableOrOfAnIdleSlotChangesNothing)
 TEST(Cthread, PrioritiesMapToNiceValuesRelativeToTheProcess)
 {
     Tworker worker;
-    worker.body = [](Tworker& self, int slot) {
-        while (!self.toKill(slot))
-            self.sleep(slot, platform::waitInfinite);
-    };
+    worker.body = untilStopped;
     worker.create(0);
     TsysCallsScope scope;
     static std::atomic<int> lastNice;
@@ -535,10 +536,7 @@ TEST(Cthread, PrioritiesMapToNiceValuesRelativeToTheProcess)
 TEST(Cthread, LoweringThePriorityWorksAndARefusedRaiseThrows)
 {
     Tworker worker;
-    worker.body = [](Tworker& self, int slot) {
-        while (!self.toKill(slot))
-            self.sleep(slot, platform::waitInfinite);
-    };
+    worker.body = untilStopped;
     worker.create(0);
     EXPECT_NO_THROW(worker.setPrior(0, Cthread::PRIO_IDLE));
     {
