@@ -6,6 +6,7 @@
 #include "tarkel_0015_export.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -141,5 +142,9 @@ private:
     std::uint32_t m_execFlags = 0;
     Trange m_pos { 0, 0 };
     CbaseVecN<Trange> m_subPos;
-    platform::TregExpRec* m_re = nullptr; // the compiled expression and its match array
+    struct TregDelete
+    {
+        void operator()(platform::TregExpRec* re) const;
+    };
+    std::unique_ptr<platform::TregExpRec, TregDelete> m_re; // compiled expression, match array
 };

@@ -45,9 +45,11 @@ CregExp::CregExp(const std::string& pattern, unsigned long compileFlags)
     reComp(m_pattern, m_compFlags);
 }
 
-CregExp::~CregExp()
+CregExp::~CregExp() = default;
+
+void CregExp::TregDelete::operator()(platform::TregExpRec* re) const
 {
-    platform::regDestroy(m_re);
+    platform::regDestroy(re);
 }
 
 void CregExp::setExpr(const std::string& pattern)
@@ -134,7 +136,7 @@ void CregExp::reComp(const std::string& pattern, unsigned long flags)
 {
     init();
     if (!m_re)
-        m_re = platform::regCreate();
+        m_re.reset(platform::regCreate());
     const platform::EregCode code = platform::regCompile(
         *m_re, pattern, static_cast<unsigned>(flags) & (CF_ICASE | CF_NEWLINE | CF_POSITIONS));
     if (code != platform::regOk)

@@ -79,6 +79,7 @@ TEST(CregExp, UnbalancedParenthesisThrowsAndLeavesTheObjectInvalid)
     }
     EXPECT_FALSE(re.isValid());
     EXPECT_EQ("(ab", re.pattern());
+    EXPECT_THROW(CregExp("(ab", CregExp::CF_POSITIONS), CregExp::Cthrow);
     // An invalid object refuses to search instead of using a stale compilation.
     EXPECT_EQ(CregExp::Cthrow::ERR_REG_INVARG, thrownId([&] { re.match("ab"); }));
 }
