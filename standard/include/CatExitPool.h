@@ -36,7 +36,8 @@ private:
 };
 
 /// The one-time set-up the library runs while it is loaded: registers the exit pool's runner,
-/// switches on OpenMP's dynamic thread count. Later calls do nothing.
+/// switches on OpenMP's dynamic thread count and builds the environment record of `Ctools`
+/// (program, working and temporary directory). Later calls do nothing.
 TARKEL_EXPORT void initEnvironment();
 
 } // namespace core

@@ -2,6 +2,7 @@
 
 #include "CallocNoTrack.h"
 #include "CthrowBase.h"
+#include "Ctools.h"
 
 #include <atomic>
 #include <cstdio>
@@ -122,6 +123,8 @@ void initEnvironment()
         return;
     omp_set_dynamic(1);
     CatExitPool::init();
+    // The program, working and temporary directories as they are at load.
+    Ctools::staticData();
 }
 
 namespace {

@@ -1,6 +1,6 @@
 #include "CbaseTransl.h"
 
-#include "tools/pathSearch.h"
+#include "Ctools.h"
 
 #include <cctype>
 #include <fstream>
@@ -81,10 +81,13 @@ void CbaseTransl::trClear()
 bool CbaseTransl::trInsertFile(const std::string& file)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    const std::string found = core::searchFile(file);
+    const std::string found = Ctools::fsSearchFile(file);
     if (found.empty())
         return false;
-    return mapRead(found);
+    // The found file's directory with the file's own name: a name with a directory part
+    // ("lang/de.txt") must not repeat that part below the directory it was found in.
+    return mapRead(
+        Ctools::fsFilePath(Ctools::fsPathFromName(found), Ctools::fsFileFromName(file)));
 }
 
 std::string CbaseTransl::trInsertText(const std::string& key, const std::string& text)
@@ -102,7 +105,7 @@ std::size_t CbaseTransl::size() const
 
 bool CbaseTransl::mapRead(const std::string& file)
 {
-    std::ifstream in(core::absolutePath(file), std::ios::in | std::ios::binary);
+    std::ifstream in(Ctools::fsRelPath2Abs(file), std::ios::in | std::ios::binary);
     if (!in)
         return false;
     mapRead(in);

@@ -1,5 +1,7 @@
 #include "CbaseTransl.h"
 
+#include "CpathHolder.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -113,6 +115,16 @@ TEST(CbaseTransl, LaterFileWinsAndMissingFileChangesNothing)
     EXPECT_FALSE(map.trInsertFile(dataFile("does_not_exist.txt")));
     EXPECT_FALSE(map.trInsertFile(""));
     EXPECT_EQ(before, map.size());
+}
+
+// A name with a directory part is read where it was found, not below that directory again.
+TEST(CbaseTransl, RelativeNameWithDirectoryIsFoundAndRead)
+{
+    CpathHolder holder(std::string(TEST_DATA_DIR) + "/..");
+    CbaseTransl map;
+    ASSERT_TRUE(map.trInsertFile("data/transl_normal.txt"));
+    EXPECT_EQ("Open failed: %0", map.translate("CthrowBase::ERR_FILEOPEN"));
+    EXPECT_FALSE(map.trInsertFile("data"));
 }
 
 TEST(CbaseTransl, CopyHasItsOwnEntries)

@@ -1,7 +1,7 @@
 #include "CthreadEvent.h"
 
 #include "CthrowIPC.h"
-#include "testSysCalls.h"
+#include "testSupport.h"
 
 #include <atomic>
 #include <cerrno>
@@ -90,8 +90,9 @@ TEST(CthreadEvent, OneSignalReleasesOneOfTwoWaiters)
 
 TEST(CthreadEvent, EventThatCannotBeCreatedThrows)
 {
-    TsysCallsScope scope;
-    scope.calls().condInit = [](pthread_cond_t*, const pthread_condattr_t*) { return ENOMEM; };
+    testSupport::CsysCallsRestore restore;
+    platform::sysCalls().condInit
+        = [](pthread_cond_t*, const pthread_condattr_t*) { return ENOMEM; };
     try {
         CthreadEvent event;
         ADD_FAILURE() << "nothing thrown";
@@ -105,15 +106,15 @@ TEST(CthreadEvent, EventThatCannotBeCreatedThrows)
 TEST(CthreadEvent, FailingCallsThrowTheAccessError)
 {
     CthreadEvent event;
-    TsysCallsScope scope;
-    scope.calls().condTimedWait
+    testSupport::CsysCallsRestore restore;
+    platform::sysCalls().condTimedWait
         = [](pthread_cond_t*, pthread_mutex_t*, const timespec*) { return EINVAL; };
-    scope.calls().condWait = [](pthread_cond_t*, pthread_mutex_t*) { return EINVAL; };
+    platform::sysCalls().condWait = [](pthread_cond_t*, pthread_mutex_t*) { return EINVAL; };
     EXPECT_EQ(CthrowIPC::ERR_ACCESS, thrownIpcId([&] { event.wait(10); }));
     EXPECT_EQ(CthrowIPC::ERR_ACCESS, thrownIpcId([&] { event.wait(0xFFFFFFFFul); }));
-    scope.calls().condBroadcast = [](pthread_cond_t*) { return EINVAL; };
+    platform::sysCalls().condBroadcast = [](pthread_cond_t*) { return EINVAL; };
     EXPECT_EQ(CthrowIPC::ERR_ACCESS, thrownIpcId([&] { event.signal(); }));
-    scope.calls().mutexLock = [](pthread_mutex_t*) { return EDEADLK; };
+    platform::sysCalls().mutexLock = [](pthread_mutex_t*) { return EDEADLK; };
     EXPECT_EQ(CthrowIPC::ERR_ACCESS, thrownIpcId([&] { event.reset(); }));
     try {
         event.reset();

@@ -2,7 +2,7 @@
 
 #include "CthrowIPC.h"
 #include "CthrowPattern.h"
-#include "testSysCalls.h"
+#include "testSupport.h"
 
 #include <atomic>
 #include <cerrno>
@@ -342,8 +342,8 @@ TEST(Cthread, ThreadThatCannotStartThrowsAndLeavesTheSlotIdle)
     std::atomic<bool> ran { false };
     worker.body = [&](Tworker&, int) { ran = true; };
     {
-        TsysCallsScope scope;
-        scope.calls().threadCreate
+        testSupport::CsysCallsRestore restore;
+        platform::sysCalls().threadCreate
             = [](pthread_t*, const pthread_attr_t*, void* (*)(void*), void*) { return EAGAIN; };
         try {
             worker.create(0);
@@ -488,10 +488,10 @@ TEST(Cthread, SuspendedSlotBlocksAtItsNextWaitUntilResumed)
 TEST(Cthread, PriorityOutsideTheTableOrOfAnIdleSlotChangesNothing)
 {
     Tworker worker;
-    TsysCallsScope scope;
+    testSupport::CsysCallsRestore restore;
     static std::atomic<int> setCalls;
     setCalls = 0;
-    scope.calls().setNice = [](pid_t, int) {
+    platform::sysCalls().setNice = [](pid_t, int) {
         ++setCalls;
         return 0;
     };
@@ -509,10 +509,10 @@ TEST(Cthread, PrioritiesMapToNiceValuesRelativeToTheProcess)
     Tworker worker;
     worker.body = untilStopped;
     worker.create(0);
-    TsysCallsScope scope;
+    testSupport::CsysCallsRestore restore;
     static std::atomic<int> lastNice;
-    scope.calls().getNice = [](pid_t) { return 4; };
-    scope.calls().setNice = [](pid_t, int nice) {
+    platform::sysCalls().getNice = [](pid_t) { return 4; };
+    platform::sysCalls().setNice = [](pid_t, int nice) {
         lastNice = nice;
         return 0;
     };
@@ -540,8 +540,8 @@ TEST(Cthread, LoweringThePriorityWorksAndARefusedRaiseThrows)
     worker.create(0);
     EXPECT_NO_THROW(worker.setPrior(0, Cthread::PRIO_IDLE));
     {
-        TsysCallsScope scope;
-        scope.calls().setNice = [](pid_t, int) {
+        testSupport::CsysCallsRestore restore;
+        platform::sysCalls().setNice = [](pid_t, int) {
             errno = EACCES;
             return -1;
         };

@@ -18,4 +18,7 @@ TARKEL_EXPORT int lastError();
 /// The absolute path of the running program's file, or "" when it cannot be determined.
 TARKEL_EXPORT std::string executablePath();
 
+/// The name the program was started by (the first word of its command line, as given), or "".
+TARKEL_EXPORT std::string invocationName();
+
 } // namespace platform

@@ -1,12 +1,15 @@
 #pragma once
 
 // The one indirection through which the platform layer makes its system calls. Tests replace
-// single entries to make the system fail (a refused open, a lost serial line) and check that
-// the caller reports it and loses nothing. Internal to the platform layer.
+// single entries to make the system fail (a refused open, a full disk, a lost serial line) and
+// check that the caller reports it and loses nothing. Internal to the platform layer.
 
 #include "tarkel_0015_export.h"
 
+#include <dirent.h>
 #include <pthread.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <time.h>
 
@@ -15,8 +18,39 @@ namespace platform {
 struct TsysCalls
 {
     ssize_t (*readlink)(const char* path, char* buffer, size_t size);
+    /// Opens with close-on-exec always added.
     int (*open)(const char* path, int flags, mode_t mode);
+    /// Opens relative to a directory descriptor, close-on-exec always added.
+    int (*openat)(int dirFd, const char* path, int flags, mode_t mode);
     int (*close)(int fd);
+    ssize_t (*read)(int fd, void* buffer, size_t size);
+    ssize_t (*write)(int fd, const void* buffer, size_t size);
+    int (*fsync)(int fd);
+    int (*fchmod)(int fd, mode_t mode);
+    int (*stat)(const char* path, struct stat* info);
+    int (*lstat)(const char* path, struct stat* info);
+    int (*fstat)(int fd, struct stat* info);
+    int (*fstatat)(int dirFd, const char* path, struct stat* info, int flags);
+    int (*access)(const char* path, int mode);
+    char* (*getcwd)(char* buffer, size_t size);
+    int (*chdir)(const char* path);
+    int (*mkdir)(const char* path, mode_t mode);
+    int (*rename)(const char* from, const char* to);
+    int (*unlink)(const char* path);
+    int (*unlinkat)(int dirFd, const char* path, int flags);
+    int (*rmdir)(const char* path);
+    DIR* (*opendir)(const char* path);
+    DIR* (*fdopendir)(int fd);
+    struct dirent* (*readdir)(DIR* dir);
+    int (*closedir)(DIR* dir);
+    char* (*realpath)(const char* path, char* resolved);
+    int (*gethostname)(char* name, size_t size);
+    uid_t (*geteuid)();
+    int (*getpwuid_r)(
+        uid_t uid, struct passwd* entry, char* buffer, size_t size, struct passwd** result);
+    long (*sysconf)(int name);
+    /// The status flags of a descriptor (`fcntl(fd, F_GETFL)`).
+    int (*getfl)(int fd);
 
     // Threads and events (Pthread.cpp).
     int (*threadCreate)(

@@ -51,4 +51,10 @@ std::string executablePath()
     }
 }
 
+std::string invocationName()
+{
+    // glibc keeps argv[0] here; it needs no /proc, so it serves when executablePath() fails.
+    return program_invocation_name ? std::string(program_invocation_name) : std::string();
+}
+
 } // namespace platform

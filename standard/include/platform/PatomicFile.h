@@ -1,0 +1,58 @@
+#pragma once
+
+// The platform layer's safe file replacement: a file is written to a temporary file in the
+// target's directory and renamed into place only when everything was written and flushed to
+// the disk. Until then, and after any failure, an existing target stays as it was.
+
+#include "tarkel_0015_export.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+/// Writes one file through a temporary file beside it. Typical use:
+///
+///     CatomicFile file(target);
+///     if (!file.open() || !file.write(data, size) || !file.commit())
+///         report(platform::errorText(file.error()));
+///
+/// Destroying an object that was not committed removes the temporary file. Not shared between
+/// threads.
+class TARKEL_EXPORT CatomicFile
+{
+public:
+    /// Prepares to write `target`. A target that is a symbolic link has the file it points to
+    /// replaced, not the link.
+    explicit CatomicFile(const std::string& target);
+    ~CatomicFile();
+    CatomicFile(const CatomicFile&) = delete;
+    CatomicFile& operator=(const CatomicFile&) = delete;
+
+    /// Sets the permission bits of the new file (for example a copied file's source bits). By
+    /// default an existing target keeps its permissions and a new file gets those the umask
+    /// allows. Call before `commit`.
+    void setPermissions(unsigned mode);
+
+    /// Creates the temporary file. False on failure (see `error`).
+    bool open();
+    /// Appends `size` bytes. False on failure; the target is then never replaced.
+    bool write(const void* data, std::size_t size);
+    /// Flushes the temporary file to the disk and renames it onto the target. False on failure
+    /// (the temporary file is removed and the target left as it was).
+    bool commit();
+    /// Removes the temporary file; the target stays as it was.
+    void discard();
+
+    /// The system's error number of the first failure, 0 when none.
+    int error() const;
+    /// The path that is replaced on commit (the target, a symbolic link resolved).
+    const std::string& finalPath() const;
+
+private:
+    struct Cimpl;
+    std::unique_ptr<Cimpl> m_impl;
+};
+
+} // namespace platform

@@ -1,0 +1,205 @@
+#include "platform/PatomicFile.h"
+
+#include "platform/PsysCalls.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+std::atomic<unsigned> s_counter { 0 };
+
+// The directory part of `path` with its final "/", or "" for a bare name.
+std::string directoryOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// A symbolic link as target means the file it points to; a dangling link is replaced itself.
+std::string resolveTarget(const std::string& target)
+{
+    struct stat info;
+    if (sysCalls().lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return target;
+    char* resolved = sysCalls().realpath(target.c_str(), nullptr);
+    if (!resolved)
+        return target;
+    std::string result(resolved);
+    std::free(resolved);
+    return result;
+}
+
+// Flushes the directory entry of a rename to the disk. Best effort: some file systems refuse
+// fsync on a directory, and the data itself is already safe.
+void syncDirectory(const std::string& dir)
+{
+    const int fd = sysCalls().open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY, 0);
+    if (fd < 0)
+        return;
+    sysCalls().fsync(fd);
+    sysCalls().close(fd);
+}
+
+} // namespace
+
+struct CatomicFile::Cimpl
+{
+    std::string finalPath;
+    std::string tempPath;
+    int fd = -1;
+    int error = 0;
+    bool modeSet = false;
+    mode_t mode = 0;
+
+    void fail(int err)
+    {
+        if (error == 0)
+            error = err != 0 ? err : EIO;
+    }
+};
+
+CatomicFile::CatomicFile(const std::string& target)
+    : m_impl(std::make_unique<Cimpl>())
+{
+    m_impl->finalPath = resolveTarget(target);
+}
+
+CatomicFile::~CatomicFile()
+{
+    discard();
+}
+
+void CatomicFile::setPermissions(unsigned mode)
+{
+    m_impl->modeSet = true;
+    m_impl->mode = static_cast<mode_t>(mode) & 07777;
+}
+
+bool CatomicFile::open()
+{
+    Cimpl& d = *m_impl;
+    if (d.fd >= 0)
+        return true;
+    if (d.error != 0)
+        return false;
+    const std::string dir = directoryOf(d.finalPath);
+    std::string base = d.finalPath.substr(dir.size());
+    if (base.empty()) {
+        d.fail(EISDIR);
+        return false;
+    }
+    // A hidden name beside the target: listings skip it, and a rename within one directory
+    // never crosses file systems. The name is kept short enough for any base name.
+    if (base.size() > 200)
+        base.resize(200);
+    const std::string prefix = dir + "." + base + ".~" + std::to_string(::getpid()) + "_";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string candidate = prefix + std::to_string(s_counter.fetch_add(1));
+        const int fd = sysCalls().open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (fd >= 0) {
+            d.fd = fd;
+            d.tempPath = candidate;
+            return true;
+        }
+        if (errno != EEXIST) {
+            d.fail(errno);
+            return false;
+        }
+    }
+    d.fail(EEXIST);
+    return false;
+}
+
+bool CatomicFile::write(const void* data, std::size_t size)
+{
+    Cimpl& d = *m_impl;
+    if (d.fd < 0 || d.error != 0) {
+        d.fail(EBADF);
+        return false;
+    }
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const std::size_t chunk = size < std::size_t(SSIZE_MAX) ? size : std::size_t(SSIZE_MAX);
+        const ssize_t n = sysCalls().write(d.fd, p, chunk);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            d.fail(errno);
+            return false;
+        }
+        if (n == 0) {
+            d.fail(EIO);
+            return false;
+        }
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool CatomicFile::commit()
+{
+    Cimpl& d = *m_impl;
+    if (d.fd < 0 || d.error != 0) {
+        d.fail(EBADF);
+        discard();
+        return false;
+    }
+    mode_t mode = d.mode;
+    bool setMode = d.modeSet;
+    struct stat existing;
+    if (!setMode && sysCalls().stat(d.finalPath.c_str(), &existing) == 0) {
+        mode = existing.st_mode & 07777;
+        setMode = true;
+    }
+    if (setMode && sysCalls().fchmod(d.fd, mode) != 0)
+        d.fail(errno);
+    if (d.error == 0 && sysCalls().fsync(d.fd) != 0)
+        d.fail(errno);
+    // close can report a delayed write error (NFS); it counts as a failed write.
+    if (sysCalls().close(d.fd) != 0)
+        d.fail(errno);
+    d.fd = -1;
+    if (d.error == 0 && sysCalls().rename(d.tempPath.c_str(), d.finalPath.c_str()) != 0)
+        d.fail(errno);
+    if (d.error != 0) {
+        discard();
+        return false;
+    }
+    d.tempPath.clear();
+    syncDirectory(directoryOf(d.finalPath));
+    return true;
+}
+
+void CatomicFile::discard()
+{
+    Cimpl& d = *m_impl;
+    if (d.fd >= 0) {
+        sysCalls().close(d.fd);
+        d.fd = -1;
+    }
+    if (!d.tempPath.empty()) {
+        sysCalls().unlink(d.tempPath.c_str());
+        d.tempPath.clear();
+    }
+}
+
+int CatomicFile::error() const
+{
+    return m_impl->error;
+}
+
+const std::string& CatomicFile::finalPath() const
+{
+    return m_impl->finalPath;
+}
+
+} // namespace platform
