@@ -53,7 +53,7 @@ CtimeMeas::~CtimeMeas()
 
 double CtimeMeas::now()
 {
-    return omp_get_wtime() * 1000.0;
+    return Ctools::msecHires();
 }
 
 void CtimeMeas::init()
