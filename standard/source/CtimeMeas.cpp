@@ -1,13 +1,13 @@
 #include "CtimeMeas.h"
 
 #include "Clog.h"
+#include "Ctools.h"
 #include "regexp/CregExp.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
-#include <omp.h>
 
 namespace {
 
