@@ -1,12 +1,15 @@
 #pragma once
 
 #include "CbaseTransl.h"
+#include "Clog.h"
 #include "CtranslatorBase.h"
 #include "TcallStack.h"
 #include "stdEmpty.h"
 #include "tarkel_0015_export.h"
 
+#include <cstdint>
 #include <exception>
+#include <iosfwd>
 #include <memory>
 #include <string>
 
@@ -31,6 +34,7 @@ public:
         std::shared_ptr<core::TcallStack> callStack; ///< captured stack, or empty
     };
 
+    /// The exception's log message: an Error of level 400 whose texts come from the exception.
     class Clog;
 
     enum {
@@ -121,10 +125,16 @@ public:
     static const CbaseTransl::TtabTransl errStr[];
 
 protected:
-    /// The location part of the extended text: " (file (line))", a frame text, or "".
-    std::string locationText() const;
-    /// Name, ": ", message text and extra information, without location.
-    std::string extTextNoLocation(const std::string& errText) const;
+    /// The location part of the extended text: " (" and the first frame's text ")" when a call
+    /// stack with frames was captured, else " (file (line))" when the throw site is known, else "".
+    static std::string locationText(const TerrInfo& info);
+    /// Name, ": ", the error text and the extra information on a line of its own; no location.
+    static std::string extTextNoLocation(const TerrInfo& info);
+    /// The text of one call-stack frame.
+    static std::string frameText(std::uintptr_t address);
+    /// The call-stack listing of the log: a title line, a line when the stack is incomplete,
+    /// then one indented line per frame.
+    static std::string callStackText(const core::TcallStack& stack);
     bool isLogged() const { return m_logged; }
     void setLogged() const { m_logged = true; }
 
@@ -136,4 +146,30 @@ private:
     std::shared_ptr<CthrowBase> m_previous;
     mutable bool m_logged = false;
     mutable std::string m_what;
+};
+
+/// Writes the exception's message text (never logging).
+TARKEL_EXPORT std::ostream& operator<<(std::ostream& out, const CthrowBase& ex);
+
+class TARKEL_EXPORT CthrowBase::Clog : public ::Clog
+{
+public:
+    /// A message of type Error and level 400 for `ex`; its error information is copied, so the
+    /// message does not depend on the exception's lifetime.
+    explicit Clog(const CthrowBase& ex);
+    /// Delivers the message with the exception's texts.
+    ~Clog() override;
+
+    /// The extended text with its location.
+    const std::string& text() const override;
+    /// The extended text; the location only when no call stack with frames was captured (the
+    /// stack then follows in `textExt`).
+    const std::string& textErr() const override;
+    /// The call-stack listing when a stack with frames was captured, else empty.
+    const std::string& textExt() const override;
+
+private:
+    bool hasFrames() const;
+
+    TerrInfo m_info;
 };

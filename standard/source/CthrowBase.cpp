@@ -3,6 +3,7 @@
 #include "Csingleton.h"
 
 #include <cstdio>
+#include <ostream>
 
 namespace {
 
@@ -118,42 +119,47 @@ const CthrowBase::TerrInfo& CthrowBase::getErrorInfo() const
 std::string CthrowBase::getErrStr(bool log) const
 {
     if (log && s_logging.load(std::memory_order_relaxed) && !m_logged) {
-        // The exception log message goes to the log observers once per object.
+        // Once per object: the flag is set first, so a sink that asks for the text again (or
+        // throws) cannot make the exception log twice.
         m_logged = true;
+        Clog message(*this);
     }
     return operator std::string();
 }
 
-std::string CthrowBase::extTextNoLocation(const std::string& errText) const
+std::string CthrowBase::extTextNoLocation(const TerrInfo& info)
 {
     std::string out;
-    if (!m_info.name.empty())
-        out = m_info.name + ": ";
-    out += errText;
-    if (!m_info.eei.empty()) {
+    if (!info.name.empty())
+        out = info.name + ": ";
+    out += info.errText;
+    if (!info.eei.empty()) {
         out += '\n';
-        out += m_info.eei;
+        out += info.eei;
     }
     return out;
 }
 
-std::string CthrowBase::locationText() const
+std::string CthrowBase::frameText(std::uintptr_t address)
 {
-    if (m_info.callStack && !m_info.callStack->frames.empty()) {
-        char address[2 + 2 * sizeof(std::uintptr_t) + 1];
-        std::snprintf(address, sizeof address, "0x%08jX",
-                      static_cast<std::uintmax_t>(m_info.callStack->frames.front()));
-        return std::string(" (") + address + ")";
-    }
-    if (!m_info.srcFile.empty())
-        return " (" + m_info.srcFile + " (" + std::to_string(m_info.srcLine) + "))";
+    char text[2 + 2 * sizeof(std::uintptr_t) + 1];
+    std::snprintf(text, sizeof text, "0x%08jX", static_cast<std::uintmax_t>(address));
+    return text;
+}
+
+std::string CthrowBase::locationText(const TerrInfo& info)
+{
+    if (info.callStack && !info.callStack->frames.empty())
+        return " (" + frameText(info.callStack->frames.front()) + ")";
+    if (!info.srcFile.empty())
+        return " (" + info.srcFile + " (" + std::to_string(info.srcLine) + "))";
     return std::string();
 }
 
 std::string CthrowBase::getExtErrStr(bool log) const
 {
     m_info.errText = getErrStr(log);
-    return extTextNoLocation(m_info.errText) + locationText();
+    return extTextNoLocation(m_info) + locationText(m_info);
 }
 
 const char* CthrowBase::what() const noexcept
@@ -227,4 +233,9 @@ void CthrowBase::trClear()
 bool CthrowBase::trInsertFile(std::string file)
 {
     return getTranslator().trInsertFile(file);
+}
+
+std::ostream& operator<<(std::ostream& out, const CthrowBase& ex)
+{
+    return out << static_cast<std::string>(ex);
 }

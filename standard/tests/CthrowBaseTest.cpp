@@ -5,6 +5,7 @@
 #include "CthrowRingBuffer.h"
 #include "CthrowSystem.h"
 #include "memTrackerEntry.h"
+#include "testLogRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -215,4 +216,76 @@ TEST(CthrowBase, StackTraceSettingOnlyChangesTheDepth)
     EXPECT_TRUE(captured.callStack()->incomplete);
     captured.setExInfo("G", 3);
     EXPECT_EQ("Unbekannter Fehler! (G (3))", captured.getExtErrStr(false));
+}
+
+TEST(CthrowBase, GetErrStrTrueDeliversOneErrorMessageWithTheExtendedText)
+{
+    TlogRecorder sink;
+    CthrowIPC ex("Pipe", CthrowIPC::ERR_NOTEXIST, "extra");
+    ex.setExInfo("./source/x.cpp", 7);
+    const CthrowIPC copyBefore(ex);
+
+    EXPECT_EQ("Systemfehler: IPC-Objekt existiert nicht!", ex.getErrStr(true));
+    ASSERT_EQ(1u, sink.entries.size());
+    const TlogRecorder::Tentry& e = sink.entries[0];
+    EXPECT_EQ(ClogDefs::LT_ERROR, e.type);
+    EXPECT_EQ(400, e.level);
+    EXPECT_EQ("Fehler", e.typeName);
+    EXPECT_EQ(ex.getExtErrStr(false), e.textErr);
+    EXPECT_EQ("Pipe: Systemfehler: IPC-Objekt existiert nicht!\nextra (./source/x.cpp (7))",
+              e.textErr);
+    EXPECT_EQ(e.textErr, e.text);
+    EXPECT_EQ("", e.textExt);
+    EXPECT_EQ(e.prefix + e.text, e.log);
+
+    // Once per object: neither another request nor a copy made afterwards logs again.
+    ex.getErrStr(true);
+    ex.getExtErrStr(true);
+    const CthrowIPC copyAfter(ex);
+    copyAfter.getErrStr(true);
+    EXPECT_EQ(1u, sink.entries.size());
+    // A copy made before logging has a flag of its own.
+    copyBefore.getExtErrStr(true);
+    EXPECT_EQ(2u, sink.entries.size());
+}
+
+TEST(CthrowBase, DisabledLoggingLeavesTheExceptionUnlogged)
+{
+    TlogRecorder sink;
+    CthrowBase ex(CthrowBase::ERR_RANGE, std::c_empty);
+    CthrowBase::enableLogging(false);
+    EXPECT_EQ("Wert ausserhalb des zulässigen Bereichs!", ex.getErrStr(true));
+    EXPECT_TRUE(sink.entries.empty());
+    CthrowBase::enableLogging(true);
+    ex.getErrStr(true);
+    ex.getErrStr(true);
+    ASSERT_EQ(1u, sink.entries.size());
+    EXPECT_EQ("Wert ausserhalb des zulässigen Bereichs!", sink.entries[0].textErr);
+    // Without `log` nothing is written.
+    CthrowBase(CthrowBase::ERR_ARG, std::c_empty).getExtErrStr(false);
+    EXPECT_EQ(1u, sink.entries.size());
+}
+
+TEST(CthrowBase, LogMessageOfAnExceptionWithACallStackListsTheFrames)
+{
+    CthrowBase::enableStackTrace(4);
+    CthrowBase ex("Kamera", CthrowBase::ERR_ARG, std::c_empty);
+    CthrowBase::enableStackTrace(0);
+    ASSERT_TRUE(ex.callStack());
+    ex.callStack()->frames = {0x1234, 0xabcdef12};
+    ex.setExInfo("F", 3);
+
+    const CthrowBase::Clog message(ex);
+    EXPECT_EQ(ClogDefs::LT_ERROR, message.lType());
+    EXPECT_EQ(400, message.lLevel());
+    // The location is the first frame; in the message's own line it is left out, since the
+    // listing follows.
+    EXPECT_EQ("Kamera: Ungültiges Argument! (0x00001234)", message.text());
+    EXPECT_EQ(ex.getExtErrStr(false), message.text());
+    EXPECT_EQ("Kamera: Ungültiges Argument!", message.textErr());
+    EXPECT_EQ("  Aufrufliste:\n"
+              "    möglichwerweise unvollständig\n"
+              "    0x00001234\n"
+              "    0xABCDEF12\n",
+              message.textExt());
 }
