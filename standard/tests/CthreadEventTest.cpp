@@ -1,6 +1,7 @@
 #include "CthreadEvent.h"
 
 #include "CthrowIPC.h"
+#include "testLogRecorder.h"
 #include "testSupport.h"
 
 #include <atomic>
@@ -121,4 +122,18 @@ TEST(CthreadEvent, FailingCallsThrowTheAccessError)
     } catch (const CthrowIPC& e) {
         EXPECT_EQ("Resource deadlock avoided", e.getEEI());
     }
+}
+
+TEST(CthreadEvent, FailureToCloseIsLoggedAsAWarning)
+{
+    TlogRecorder log;
+    {
+        testSupport::CsysCallsRestore restore;
+        platform::sysCalls().condDestroy = [](pthread_cond_t*) { return EBUSY; };
+        CthreadEvent event;
+    }
+    ASSERT_EQ(1u, log.entries.size());
+    EXPECT_EQ("Error closing handle!", log.entries[0].textErr);
+    EXPECT_EQ(ClogDefs::LT_WARNING, log.entries[0].type);
+    EXPECT_EQ(300, log.entries[0].level);
 }

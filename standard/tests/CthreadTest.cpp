@@ -2,6 +2,7 @@
 
 #include "CthrowIPC.h"
 #include "CthrowPattern.h"
+#include "testLogRecorder.h"
 #include "testSupport.h"
 
 #include <atomic>
@@ -32,6 +33,18 @@ template <class F> bool waitUntil(F&& done)
         std::this_thread::sleep_for(1ms);
     }
     return true;
+}
+
+// The messages `log` received whose text begins with `prefix`.
+std::vector<TlogRecorder::Tentry> messagesFrom(const TlogRecorder& log, const std::string& prefix)
+{
+    std::vector<TlogRecorder::Tentry> found;
+    for (const TlogRecorder::Tentry& entry : log.entries) {
+        if (entry.code == ClogDefs::LN_MESSAGE
+            && entry.textErr.compare(0, prefix.size(), prefix) == 0)
+            found.push_back(entry);
+    }
+    return found;
 }
 
 // A worker whose body is set by the test; it stops its slots in its own destructor.
@@ -208,6 +221,7 @@ TEST(Cthread, RestartClearsTheStopFlagTheStoredErrorAndTheEvent)
 
 TEST(Cthread, ExceptionOfABodyIsRethrownInTheOwnerWithClassIdAndParameters)
 {
+    TlogRecorder log;
     Tworker worker(1, "Reader");
     worker.body = [](Tworker&, int) {
         CORE_THROW(CthrowThreadTest(CthrowThreadTest::ERR_THREAD_TEST, "Zusatz") << 7 << "Slot");
@@ -215,6 +229,24 @@ TEST(Cthread, ExceptionOfABodyIsRethrownInTheOwnerWithClassIdAndParameters)
     worker.create(0);
     ASSERT_TRUE(waitUntil([&] { return !worker.isRunning(0); }));
     ASSERT_FALSE(worker.errCheck(0));
+    std::string extendedText;
+    try {
+        worker.errThrow(0);
+    } catch (const CthrowBase& e) {
+        extendedText = e.getExtErrStr(false);
+    }
+    // One Error line names the thread and gives the extended text; nothing else logs it.
+    const auto lines = messagesFrom(log, "Exception in Thread ");
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ(
+        "Exception in Thread Reader_" + std::to_string(worker.instance()) + "_0: " + extendedText,
+        lines[0].textErr);
+    EXPECT_EQ(ClogDefs::LT_ERROR, lines[0].type);
+    EXPECT_EQ(400, lines[0].level);
+    int mentions = 0;
+    for (const auto& entry : log.entries)
+        mentions += entry.textErr.find("Thread-Testfehler") != std::string::npos;
+    EXPECT_EQ(1, mentions);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round); // the exception stays stored
         try {
@@ -239,10 +271,17 @@ TEST(Cthread, ForeignExceptionOfABodyBecomesTheUnknownError)
     const std::function<void()> throws[]
         = { [] { throw 42; }, [] { throw std::runtime_error("numeric"); } };
     for (const auto& thrower : throws) {
+        TlogRecorder log;
         Tworker worker;
         worker.body = [&](Tworker&, int) { thrower(); };
         worker.create(0);
         ASSERT_TRUE(waitUntil([&] { return !worker.isRunning(0); }));
+        const auto lines = messagesFrom(log, "Systemexception in Thread ");
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_EQ("Systemexception in Thread Worker_" + std::to_string(worker.instance()) + "_0",
+            lines[0].textErr);
+        EXPECT_EQ(ClogDefs::LT_ERROR, lines[0].type);
+        EXPECT_EQ(400, lines[0].level);
         try {
             worker.errThrow(0);
             ADD_FAILURE() << "nothing thrown";
@@ -396,6 +435,7 @@ TEST(Cthread, StopTimeOutsAreKeptPerSlot)
 // No thread is ever killed: after the time-out the stop sequence keeps waiting for the body.
 TEST(Cthread, TerminateWaitsForABodyThatIgnoresItsStopTimeOut)
 {
+    TlogRecorder log;
     Tworker worker;
     std::atomic<bool> release { false };
     std::atomic<bool> bodyEnded { false };
@@ -418,6 +458,12 @@ TEST(Cthread, TerminateWaitsForABodyThatIgnoresItsStopTimeOut)
     stopper.join();
     EXPECT_TRUE(bodyEnded.load());
     EXPECT_FALSE(worker.isRunning(0));
+    const auto lines = messagesFrom(log, "Thread Worker_");
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ("Thread Worker_" + std::to_string(worker.instance())
+            + "_0 not stopped within 100 ms, waiting until it ends",
+        lines[0].textErr);
+    EXPECT_EQ(ClogDefs::LT_ERROR, lines[0].type);
 }
 
 TEST(Cthread, TerminateWithAPumpRunsItsPassesWithoutWakingTheBody)
@@ -584,16 +630,51 @@ TEST(Cthread, DebugAndCatchSwitchesAreReadBack)
     EXPECT_TRUE(Cthread::getCatchExceptions());
 }
 
+TEST(Cthread, DebugSwitchLogsEntryAndExitOfEveryBody)
+{
+    TlogRecorder log;
+    Tworker worker(1, "Reader");
+    worker.body = [](Tworker&, int) {};
+    Cthread::dbgEnable(true);
+    worker.create(0);
+    const bool ended = waitUntil([&] { return !worker.isRunning(0); });
+    Cthread::dbgDisable();
+    ASSERT_TRUE(ended);
+    const std::string name = "Reader_" + std::to_string(worker.instance()) + "_0";
+    const auto entry = messagesFrom(log, "Entry thread ");
+    const auto exit = messagesFrom(log, "Exit  thread ");
+    ASSERT_EQ(1u, entry.size());
+    ASSERT_EQ(1u, exit.size());
+    EXPECT_EQ("Entry thread " + name, entry[0].textErr);
+    EXPECT_EQ("Exit  thread " + name, exit[0].textErr);
+    EXPECT_EQ(ClogDefs::LT_INFO, entry[0].type);
+    EXPECT_EQ(200, exit[0].level);
+
+    // Without the switch nothing is logged.
+    worker.create(0);
+    ASSERT_TRUE(waitUntil([&] { return !worker.isRunning(0); }));
+    EXPECT_EQ(1u, messagesFrom(log, "Entry thread ").size());
+}
+
 // Mended fault: the base destructor stops a slot its derived worker left running.
 TEST(Cthread, BaseDestructorStopsASlotLeftRunning)
 {
+    TlogRecorder log;
     auto worker = std::make_unique<TcarelessWorker>();
+    const std::int32_t instance = worker->instance();
     TcarelessWorker::entered = false;
     worker->create(0);
     // Only a body already past its entry can be rescued: one that starts while the derived
     // destructor runs would call a destroyed override.
     ASSERT_TRUE(waitUntil([] { return TcarelessWorker::entered.load(); }));
     worker.reset();
+    const auto lines = messagesFrom(log, "Thread Careless_");
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ("Thread Careless_" + std::to_string(instance)
+            + "_0 still running while its object is destroyed; stopping it",
+        lines[0].textErr);
+    EXPECT_EQ(ClogDefs::LT_ERROR, lines[0].type);
+    EXPECT_EQ(400, lines[0].level);
 }
 
 TEST(Cthread, ManySlotsRunAndStopTogether)

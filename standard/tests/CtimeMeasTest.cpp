@@ -1,5 +1,7 @@
 #include "CtimeMeas.h"
 
+#include "testLogRecorder.h"
+
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -66,4 +68,43 @@ TEST(CtimeMeas, IntervalMeasuresAndRestarts)
     EXPECT_GE(keep.interval(), 0.0);
     copy = keep;
     EXPECT_GE(copy.interval(), 0.0);
+}
+
+namespace {
+
+bool endsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size()
+        && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+} // namespace
+
+TEST(CtimeMeas, DestructorLogsOneInfoLineWithTheStoredMessage)
+{
+    TlogRecorder log;
+    {
+        CtimeMeas watch("calcICPalg");
+    }
+    ASSERT_EQ(1u, log.entries.size());
+    EXPECT_EQ(ClogDefs::LT_INFO, log.entries[0].type);
+    EXPECT_EQ(200, log.entries[0].level);
+    EXPECT_EQ(0u, log.entries[0].textErr.find("calcICPalg: "));
+    EXPECT_TRUE(endsWith(log.entries[0].textErr, "ms"));
+}
+
+TEST(CtimeMeas, IntervalLogsItsOwnMessageOrTheStoredOne)
+{
+    TlogRecorder log;
+    {
+        CtimeMeas quiet;
+        quiet.interval();
+        quiet.interval("Teil");
+        quiet.setLogMsg("Gesamt");
+        quiet.interval();
+        quiet.setLogMsg("");
+    }
+    ASSERT_EQ(2u, log.entries.size());
+    EXPECT_EQ(0u, log.entries[0].textErr.find("Teil: "));
+    EXPECT_EQ(0u, log.entries[1].textErr.find("Gesamt: "));
 }
