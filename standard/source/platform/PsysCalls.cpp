@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -46,9 +47,9 @@ constexpr TsysCalls s_default = { &::readlink, &openCall, &openatCall, &::close,
     &::fsync, &::fchmod, &::stat, &::lstat, &::fstat, &::fstatat, &::access, &::getcwd, &::chdir,
     &::mkdir, &::rename, &::unlink, &::unlinkat, &::rmdir, &::opendir, &::fdopendir, &::readdir,
     &::closedir, &::realpath, &::gethostname, &geteuidCall, &::getpwuid_r, &::sysconf, &getflCall,
-    &::pthread_create, &::pthread_cond_init, &::pthread_cond_destroy, &::pthread_cond_wait,
-    &::pthread_cond_timedwait, &::pthread_cond_broadcast, &::pthread_mutex_lock, &getNiceCall,
-    &setNiceCall };
+    &::flock, &::posix_fallocate, &::ftruncate, &::mmap, &::munmap, &::statvfs, &::pthread_create,
+    &::pthread_cond_init, &::pthread_cond_destroy, &::pthread_cond_wait, &::pthread_cond_timedwait,
+    &::pthread_cond_broadcast, &::pthread_mutex_lock, &getNiceCall, &setNiceCall };
 TsysCalls s_current = s_default;
 
 } // namespace
