@@ -2,6 +2,7 @@
 
 #include "CpropItem.h"
 
+#include <cstddef>
 #include <string>
 
 /// A property item whose value is a table of rows and columns (vectors and colours), so that an
@@ -24,4 +25,9 @@ public:
 
 protected:
     CpropItemArray(const std::string& key, const Cproperty& owner);
+
+    /// Throws the error of an element that is no number: `Cproperty::Cthrow::ERR_FORMAT_VN_FLOAT`
+    /// (42) for `real` elements, `ERR_FORMAT_VN_INT` (41) otherwise, with the key and the
+    /// element's 1-based `position`.
+    [[noreturn]] void throwElementError(bool real, std::size_t position) const;
 };

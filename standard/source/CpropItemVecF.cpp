@@ -147,10 +147,7 @@ void CpropItemVecF<V, Code>::parseValue(std::istream& in, bool more, V& value) c
         skipLine(in);
         if (closed)
             sizeError();
-        const int id = std::is_floating_point<Telement>::value
-            ? Cproperty::Cthrow::ERR_FORMAT_VN_FLOAT
-            : Cproperty::Cthrow::ERR_FORMAT_VN_INT;
-        CORE_THROW(Cproperty::Cthrow(id, std::c_empty) << getName() << std::to_string(i + 1));
+        throwElementError(std::is_floating_point<Telement>::value, i + 1);
     }
     in >> std::ws;
     if (!in.get(c) || c != ']')

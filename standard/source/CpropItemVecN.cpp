@@ -168,11 +168,7 @@ std::istream& CpropItemVecN<V, Code>::readValTxt(std::istream& in, bool testOnly
             continue;
         }
         skipLine(in);
-        const int id = std::is_floating_point<Telement>::value
-            ? Cproperty::Cthrow::ERR_FORMAT_VN_FLOAT
-            : Cproperty::Cthrow::ERR_FORMAT_VN_INT;
-        CORE_THROW(Cproperty::Cthrow(id, std::c_empty)
-            << getName() << std::to_string(collected.size() + 1));
+        throwElementError(std::is_floating_point<Telement>::value, collected.size() + 1);
     }
     if (!more)
         checkNothingFollows(in);

@@ -60,13 +60,7 @@ TEST(CpropItemBool, RefusesOtherWordsAndKeepsTheVariable)
     Cproperty set(nullptr);
     bool flag = true;
     CpropItemBool* item = set.appendToken("on", flag);
-    struct Case
-    {
-        const char* text;
-        int id;
-        const char* message;
-    };
-    const Case cases[] = {
+    const propTest::Trefused cases[] = {
         { "x", 45, "Property 'on' Boolean-Wert erwartet, 'True' bzw. 'False'! 'x' ist ungültig!" },
         { "1", 45, "Property 'on' Boolean-Wert erwartet, 'True' bzw. 'False'! '1' ist ungültig!" },
         { "yes", 45,
@@ -79,22 +73,8 @@ TEST(CpropItemBool, RefusesOtherWordsAndKeepsTheVariable)
         { " \n ", 34, "Property 'on' Boolean-Wert erwartet, 'True' bzw. 'False'!" },
         { "False x", 24, "Der Property-String 'on' enthält unerwartete Daten nach 'x'!" },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        for (int path = 0; path < 3; ++path) {
-            const auto err = errorOf([&] {
-                if (path == 0)
-                    propTest::readAll(*item, c.text);
-                else if (path == 1)
-                    propTest::testAll(*item, c.text);
-                else
-                    item->setVal(c.text, false);
-            });
-            EXPECT_EQ(c.id, err.first);
-            EXPECT_EQ(c.message, err.second);
-            EXPECT_TRUE(flag);
-        }
-    }
+    for (const propTest::Trefused& c : cases)
+        propTest::expectRefused(*item, c, [&] { EXPECT_TRUE(flag); });
 }
 
 TEST(CpropItemBool, TestsWithoutStoringAndStopsAfterTheWordWithMore)

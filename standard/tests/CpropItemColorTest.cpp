@@ -90,16 +90,10 @@ TEST_F(CpropItemColorTest, RefusesBadTextsWithTheIdsOfEachPathAndKeepsTheColour)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        for (int path = 0; path < 3; ++path) {
-            const auto err = errorOf([&] {
-                if (path == 0)
-                    propTest::readAll(*item, c.text);
-                else if (path == 1)
-                    propTest::testAll(*item, c.text);
-                else
-                    item->setVal(c.text, false);
-            });
-            if (path < 2) {
+        for (propTest::Tpath path : propTest::allPaths) {
+            SCOPED_TRACE(propTest::pathName(path));
+            const auto err = propTest::errorOfPath(*item, c.text, path);
+            if (path != propTest::SET_VAL) {
                 EXPECT_EQ(c.readId, err.first);
                 EXPECT_EQ(c.readMessage, err.second);
             } else {

@@ -113,15 +113,9 @@ TEST_F(CpropItemEnumStrTest, ReadingSetsNumberAndOwnersText)
     const Case cases[] = { { "low", 46 }, { "", 46 }, { "Low x", 24 } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        for (int path = 0; path < 3; ++path) {
-            const auto err = errorOf([&] {
-                if (path == 0)
-                    propTest::readAll(*item, c.text);
-                else if (path == 1)
-                    propTest::testAll(*item, c.text);
-                else
-                    item->setVal(c.text, false);
-            });
+        for (propTest::Tpath path : propTest::allPaths) {
+            SCOPED_TRACE(propTest::pathName(path));
+            const auto err = propTest::errorOfPath(*item, c.text, path);
             EXPECT_EQ(c.id, err.first);
             EXPECT_EQ("High", mode);
             EXPECT_EQ(1, item->getNumber());

@@ -54,35 +54,15 @@ TEST_F(CpropItemEnumTest, ReadsOneExactName)
 
 TEST_F(CpropItemEnumTest, RefusesOtherNamesAndKeepsTheVariable)
 {
-    struct Case
-    {
-        const char* text;
-        int id;
-        const char* message;
-    };
-    const Case cases[] = {
+    const propTest::Trefused cases[] = {
         { "low", 46, "Property 'level' Enum-String-Wert erwartet! 'low' ist ungültig!" },
         { "1", 46, "Property 'level' Enum-String-Wert erwartet! '1' ist ungültig!" },
         { "", 46, "Property 'level' Enum-String-Wert erwartet! '' ist ungültig!" },
         { "Very High", 24, "Der Property-String 'level' enthält unerwartete Daten nach 'High'!" },
         { "Low x", 24, "Der Property-String 'level' enthält unerwartete Daten nach 'x'!" },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        for (int path = 0; path < 3; ++path) {
-            const auto err = errorOf([&] {
-                if (path == 0)
-                    propTest::readAll(*item, c.text);
-                else if (path == 1)
-                    propTest::testAll(*item, c.text);
-                else
-                    item->setVal(c.text, false);
-            });
-            EXPECT_EQ(c.id, err.first);
-            EXPECT_EQ(c.message, err.second);
-            EXPECT_EQ(1, level);
-        }
-    }
+    for (const propTest::Trefused& c : cases)
+        propTest::expectRefused(*item, c, [&] { EXPECT_EQ(1, level); });
 }
 
 TEST_F(CpropItemEnumTest, LineModeReadsNamesWithBlanks)

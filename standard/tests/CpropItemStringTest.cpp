@@ -50,33 +50,18 @@ TEST_F(CpropItemStringTest, SetValTakesTheTextAsItIs)
 
 TEST_F(CpropItemStringTest, RefusesBadTextsAndKeepsTheVariable)
 {
-    struct Case
-    {
-        const char* text;
-        int id;
-        const char* message;
-    };
-    const Case cases[] = {
+    const propTest::Trefused cases[] = {
         { "a b", 33, "Property 'name' String-Wert erwartet, z.B. '[huhu]'!" },
         { "[a b", 33, "Property 'name' String-Wert erwartet, z.B. '[huhu]'!" },
         { "", 33, "Property 'name' String-Wert erwartet, z.B. '[huhu]'!" },
         { "[a]b", 24, "Der Property-String 'name' enthält unerwartete Daten nach 'b'!" },
         { "[a]\n b", 24, "Der Property-String 'name' enthält unerwartete Daten nach 'b'!" },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        for (bool testOnly : { false, true }) {
-            const auto err = errorOf([&] {
-                if (testOnly)
-                    propTest::testAll(*item, c.text);
-                else
-                    propTest::readAll(*item, c.text);
-            });
-            EXPECT_EQ(c.id, err.first);
-            EXPECT_EQ(c.message, err.second);
-            EXPECT_EQ("a b", text);
-        }
-    }
+    // setVal takes any text as it is.
+    const propTest::Tpath parsing[] = { propTest::READ_TXT, propTest::TEST_TXT };
+    for (const propTest::Trefused& c : cases)
+        propTest::expectRefused(
+            *item, c, [&] { EXPECT_EQ("a b", text); }, parsing);
 }
 
 TEST_F(CpropItemStringTest, TestTxtOnlyChecksAndMoreStopsAfterTheBracket)

@@ -64,14 +64,8 @@ TEST_F(CpropItemStringsTest, ReadsExactlyTheWrittenForm)
 
 TEST_F(CpropItemStringsTest, RefusesBadTextsAndKeepsTheVariable)
 {
-    struct Case
-    {
-        const char* text;
-        int id;
-        const char* message;
-    };
     const char* const format = "Property 'list' String-Wert erwartet, z.B. '[huhu]'!";
-    const Case cases[] = {
+    const propTest::Trefused cases[] = {
         { "[[a] [b]]", 24, "Der Property-String 'list' enthält unerwartete Daten nach ' '!" },
         { "[[a]", 33, format },
         { "[[a]] ", 24, "Der Property-String 'list' enthält unerwartete Daten nach ' '!" },
@@ -84,22 +78,8 @@ TEST_F(CpropItemStringsTest, RefusesBadTextsAndKeepsTheVariable)
         { "", 33, format },
         { "   ", 33, format },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        for (int path = 0; path < 3; ++path) {
-            const auto err = errorOf([&] {
-                if (path == 0)
-                    propTest::readAll(*item, c.text);
-                else if (path == 1)
-                    propTest::testAll(*item, c.text);
-                else
-                    item->setVal(c.text, false);
-            });
-            EXPECT_EQ(c.id, err.first);
-            EXPECT_EQ(c.message, err.second);
-            EXPECT_EQ((Tlist { "a", "b" }), list);
-        }
-    }
+    for (const propTest::Trefused& c : cases)
+        propTest::expectRefused(*item, c, [&] { EXPECT_EQ((Tlist { "a", "b" }), list); });
 }
 
 // With more set the list ends at its closing bracket, so that entries may follow it on one line.

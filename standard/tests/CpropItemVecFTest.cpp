@@ -53,14 +53,8 @@ TEST_F(CpropItemVecFTest, ReadsWithAnyWhiteSpace)
 
 TEST_F(CpropItemVecFTest, RefusesBadTextsWithTheirIdsAndKeepsTheVariable)
 {
-    struct Case
-    {
-        const char* text;
-        int id;
-        const char* message;
-    };
     const char* const size = "Property 'pos' ist ein Vektor mit fixer Grösse 3!";
-    const Case cases[] = {
+    const propTest::Trefused cases[] = {
         { "[1 2]", 29, size },
         { "[1 2 3 4]", 29, size },
         { "[]", 29, size },
@@ -77,22 +71,8 @@ TEST_F(CpropItemVecFTest, RefusesBadTextsWithTheirIdsAndKeepsTheVariable)
         { "[1 2 3] 4", 24, "Der Property-String 'pos' enthält unerwartete Daten nach '4'!" },
         { "[1 2 3]\n4", 24, "Der Property-String 'pos' enthält unerwartete Daten nach '4'!" },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        for (int path = 0; path < 3; ++path) {
-            const auto err = errorOf([&] {
-                if (path == 0)
-                    propTest::readAll(*item, c.text);
-                else if (path == 1)
-                    propTest::testAll(*item, c.text);
-                else
-                    item->setVal(c.text, false);
-            });
-            EXPECT_EQ(c.id, err.first);
-            EXPECT_EQ(c.message, err.second);
-            EXPECT_EQ(Cvector3<int>(1, -2, 3), pos);
-        }
-    }
+    for (const propTest::Trefused& c : cases)
+        propTest::expectRefused(*item, c, [&] { EXPECT_EQ(Cvector3<int>(1, -2, 3), pos); });
 }
 
 TEST_F(CpropItemVecFTest, ElementErrorConsumesTheLineAndMoreStopsAfterTheBracket)

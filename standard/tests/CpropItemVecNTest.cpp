@@ -109,13 +109,7 @@ TEST_F(CpropItemVecNTest, ReadsAnyLengthAndSkipsTextBeforeTheBracket)
 
 TEST_F(CpropItemVecNTest, RefusesBadTextsWithTheirIdsAndKeepsTheVariable)
 {
-    struct Case
-    {
-        const char* text;
-        int id;
-        const char* message;
-    };
-    const Case cases[] = {
+    const propTest::Trefused cases[] = {
         { "[1 2", 41, "Property 'list' ist ein Integer-Vektor! Der 3. Wert ist ungültig!" },
         { "[1 x 3]", 41, "Property 'list' ist ein Integer-Vektor! Der 2. Wert ist ungültig!" },
         { "[1 2.5]", 41, "Property 'list' ist ein Integer-Vektor! Der 3. Wert ist ungültig!" },
@@ -127,22 +121,8 @@ TEST_F(CpropItemVecNTest, RefusesBadTextsWithTheirIdsAndKeepsTheVariable)
             "Property 'list' ist ein Vektor! Das vorgeschriebene Format ist '[v1 v2 ... vn ]'!" },
         { "[1] 2", 24, "Der Property-String 'list' enthält unerwartete Daten nach '2'!" },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        for (int path = 0; path < 3; ++path) {
-            const auto err = errorOf([&] {
-                if (path == 0)
-                    propTest::readAll(*item, c.text);
-                else if (path == 1)
-                    propTest::testAll(*item, c.text);
-                else
-                    item->setVal(c.text, false);
-            });
-            EXPECT_EQ(c.id, err.first);
-            EXPECT_EQ(c.message, err.second);
-            EXPECT_EQ((Tints { 1, 2, 3 }), values);
-        }
-    }
+    for (const propTest::Trefused& c : cases)
+        propTest::expectRefused(*item, c, [&] { EXPECT_EQ((Tints { 1, 2, 3 }), values); });
 }
 
 // A partly numeric element that the extractor consumes before failing ("2e", "-") is refused
