@@ -56,6 +56,8 @@ public:
 protected:
     /// Parses a name; stores its value unless `testOnly`.
     std::istream& readValTxt(std::istream& in, bool testOnly, bool more);
+    /// Parses a name of the enumeration into `name` and returns its value (nothing stored).
+    int parseChoice(std::istream& in, bool more, std::string& name) const;
     /// Binds the item to another integer (a copy of a choice-as-string item binds its own).
     void bindVariable(int& variable) { m_variable = &variable; }
     void setStandard(int standard) { m_standard = standard; }

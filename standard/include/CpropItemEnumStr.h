@@ -12,10 +12,10 @@
 /// name of its number back into the owner's text. So what gets written is always the owner's
 /// current choice, or the last valid one.
 ///
-/// Construction: the owner's text is read as a name (one word, surrounding blanks dropped, or
-/// exactly a name that contains blanks); when it and `standard` are both names, the owner's text keeps its choice (normalised to the
-/// name) and `standard` becomes the standard name; otherwise the owner's text and the standard
-/// name both become the first entry's name (the empty text for an empty enumeration).
+/// Construction: the owner's text and `standard` are taken as names (exactly, or one word
+/// with the blanks around it dropped). When both are names, the owner's text keeps its choice
+/// and `standard` becomes the standard name; otherwise the owner's text and the standard name
+/// both become the first entry's name (the empty text for an empty enumeration).
 ///
 /// Text form, reading and errors as `CpropItemEnum`; a successful read or `setVal` sets the
 /// owner's text to the name read.
@@ -56,6 +56,9 @@ public:
 private:
     /// Brings the owner's text and the number in step (see the class text).
     void syncWithOwner() const;
+    /// Whether `text` names a choice: exactly (names with blanks included), or as one word with
+    /// blanks around it; sets its `value` and the `name` without those blanks.
+    bool resolveName(const std::string& text, int& value, std::string& name) const;
 
     std::string* m_string;
     std::string m_standardName;

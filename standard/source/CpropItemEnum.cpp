@@ -74,9 +74,9 @@ std::istream& CpropItemEnum::readTxt(std::istream& in, bool more)
     return readValTxt(in, false, more);
 }
 
-std::istream& CpropItemEnum::readValTxt(std::istream& in, bool testOnly, bool more)
+int CpropItemEnum::parseChoice(std::istream& in, bool more, std::string& name) const
 {
-    std::string name;
+    name.clear();
     in >> std::ws;
     if (m_wordMode) {
         in >> name;
@@ -98,6 +98,13 @@ std::istream& CpropItemEnum::readValTxt(std::istream& in, bool testOnly, bool mo
     if (!m_enum->find(name, value))
         CORE_THROW(Cproperty::Cthrow(Cproperty::Cthrow::ERR_VALUE_ENUM, std::c_empty)
             << getName() << name);
+    return value;
+}
+
+std::istream& CpropItemEnum::readValTxt(std::istream& in, bool testOnly, bool more)
+{
+    std::string name;
+    const int value = parseChoice(in, more, name);
     if (!testOnly)
         *m_variable = value;
     return in;

@@ -12,24 +12,21 @@ CpropItemEnumStr::CpropItemEnumStr(const CpropertyEnum& choices, const std::stri
     , m_string(&variable)
     , m_standardName(standard)
 {
-    // The owner's text as a name read in word mode; a text that is no name is replaced below.
-    // A name with blanks, which word mode cannot read, counts when it matches exactly.
-    bool ownerValid = true;
-    try {
-        std::istringstream in(variable);
-        CpropItemEnum::readTxt(in, false);
-    } catch (const Cproperty::Cthrow&) {
-        ownerValid = choices.find(variable, m_number);
-    }
+    int ownerValue = 0;
     int standardValue = 0;
-    if (ownerValid && choices.find(m_standardName, standardValue)) {
+    std::string ownerName;
+    std::string standardName;
+    if (resolveName(variable, ownerValue, ownerName)
+        && resolveName(m_standardName, standardValue, standardName)) {
         // The owner's choice stays the current one; the number follows it, not the standard.
-        *m_string = choices.getString(m_number);
+        variable = ownerName;
+        m_number = ownerValue;
+        m_standardName = standardName;
         setStandard(standardValue);
         return;
     }
-    *m_string = choices.getToken(0);
-    m_standardName = *m_string;
+    variable = choices.getToken(0);
+    m_standardName = variable;
     m_number = choices.getEnum(0u);
     setStandard(m_number);
 }
@@ -61,6 +58,21 @@ CpropItem* CpropItemEnumStr::clone() const
     return cloneOf(*this);
 }
 
+bool CpropItemEnumStr::resolveName(const std::string& text, int& value, std::string& name) const
+{
+    if (getEnumeration().find(text, value)) {
+        name = text;
+        return true;
+    }
+    try {
+        std::istringstream in(text);
+        value = parseChoice(in, false, name);
+        return true;
+    } catch (const Cproperty::Cthrow&) {
+        return false;
+    }
+}
+
 void CpropItemEnumStr::syncWithOwner() const
 {
     int value = 0;
@@ -78,8 +90,10 @@ std::string CpropItemEnumStr::getVal() const
 
 std::istream& CpropItemEnumStr::readTxt(std::istream& in, bool more)
 {
-    CpropItemEnum::readTxt(in, more);
-    *m_string = getEnumeration().getString(m_number);
+    std::string name;
+    const int value = parseChoice(in, more, name);
+    m_number = value;
+    *m_string = name;
     return in;
 }
 

@@ -56,7 +56,7 @@ TEST(CpropItemEnumStr, ConstructionKeepsAValidChoiceAndReplacesAnInvalidOne)
         { "High", "High", &modes, "High", 1, "High" },
         // The owner's choice stays current even when the standard name is another one.
         { "Low", "High", &modes, "Low", 0, "High" },
-        { " High ", "High", &modes, "High", 1, "High" },
+        { " High ", " High ", &modes, "High", 1, "High" },
         { "Very High", "Very High", &modes, "Very High", 2, "Very High" },
         { "bogus", "High", &modes, "Low", 0, "Low" },
         { "High", "bogus", &modes, "Low", 0, "Low" },
@@ -123,6 +123,22 @@ TEST_F(CpropItemEnumStrTest, ReadingSetsNumberAndOwnersText)
     }
     EXPECT_EQ("Property 'mode' Enum-String-Wert erwartet! 'low' ist ungültig!",
         errorOf([&] { item->setVal("low", false); }).second);
+}
+
+// A name that shares its value with an earlier one stays the name the owner chose or read.
+TEST(CpropItemEnumStr, KeepsANameThatSharesItsValue)
+{
+    const CpropertyEnum::Tenum twins[] = { { "One", 1 }, { "Uno", 1 }, { nullptr, -1 } };
+    const CpropertyEnum choices(twins);
+    Cproperty set(nullptr);
+    std::string owner = "Uno";
+    CpropItemEnumStr* item = set.appendToken("n", owner, choices);
+    EXPECT_EQ("n=Uno", propTest::written(*item));
+    item->setVal("One", false);
+    EXPECT_EQ("One", owner);
+    propTest::readAll(*item, "Uno");
+    EXPECT_EQ("Uno", owner);
+    EXPECT_EQ(1, item->getNumber());
 }
 
 TEST_F(CpropItemEnumStrTest, StandardValueIsTheStandardName)
