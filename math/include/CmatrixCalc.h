@@ -34,11 +34,11 @@ public:
     /// Implicit QL iteration on the diagonal and first super-diagonal of the square matrix A.
     /// A becomes the diagonal matrix of the eigenvalues (unsorted); the rows of V are rotated
     /// along (V is first made the identity when its shape differs from A's). Throws `int` 0
-    /// when A is not square, when a diagonal or super-diagonal element is not finite, or when
-    /// 3n + 30 iterations of the whole call do not suffice.
+    /// when A is not square or a diagonal or super-diagonal element is not finite (A and V
+    /// unchanged), or when 3n + 30 iterations of the whole call do not suffice.
     static void DiagTri(Cmatrix<T>& A, Cmatrix<T>& V);
     /// Makes P the n x n permutation matrix that orders A's diagonal by descending absolute
-    /// value; equal magnitudes keep their order, a NaN never moves ahead. A is not changed; a
+    /// value; equal magnitudes keep their order, and a NaN never replaces an earlier entry. A is not changed; a
     /// matrix that is not square leaves P unchanged.
     static void sortDiagonal(Cmatrix<T>& A, Cmatrix<T>& P);
     /// Closed-form decomposition of a symmetric 2 x 2 matrix: V's row 0 is the unit eigenvector

@@ -92,10 +92,6 @@ template <class T> void CmatrixCalc<T>::DiagTri(Cmatrix<T>& A, Cmatrix<T>& V)
     if (A.m() != A.n())
         eigenFailure();
     const unsigned n = A.n();
-    if (V.m() != n || V.n() != n) {
-        V.setSize(n, n);
-        V.setIdentity();
-    }
     std::vector<T> d(n);
     std::vector<T> e(n);
     for (unsigned i = 0; i < n; ++i) {
@@ -103,6 +99,10 @@ template <class T> void CmatrixCalc<T>::DiagTri(Cmatrix<T>& A, Cmatrix<T>& V)
         e[i] = i + 1 < n ? A(i, i + 1) : T(0);
         if (!std::isfinite(d[i]) || !std::isfinite(e[i]))
             eigenFailure();
+    }
+    if (V.m() != n || V.n() != n) {
+        V.setSize(n, n);
+        V.setIdentity();
     }
 
     // One budget for the whole call, not per eigenvalue.

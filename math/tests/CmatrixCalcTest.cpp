@@ -1,5 +1,7 @@
 #include "CmatrixCalc.h"
 
+#include "testMatrix.h"
+
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -11,23 +13,12 @@
 using math::Cmatrix;
 using M = Cmatrix<double>;
 using Calc = math::CmatrixCalc<double>;
+using testMatrix::elements;
+using testMatrix::expectMatrix;
+using testMatrix::identity;
+using testMatrix::rows;
 
 namespace {
-
-M rows(std::initializer_list<std::initializer_list<double>> values)
-{
-    const unsigned m = unsigned(values.size());
-    const unsigned n = m ? unsigned(values.begin()->size()) : 0;
-    M A(m, n);
-    unsigned i = 0;
-    for (const auto& row : values) {
-        unsigned j = 0;
-        for (double v : row)
-            A(i, j++) = v;
-        ++i;
-    }
-    return A;
-}
 
 M diag(std::initializer_list<double> values)
 {
@@ -39,18 +30,6 @@ M diag(std::initializer_list<double> values)
         ++i;
     }
     return A;
-}
-
-std::vector<double> elements(const M& A)
-{
-    return std::vector<double>(A.begin(), A.end());
-}
-
-void expectMatrix(const M& expected, const M& actual)
-{
-    EXPECT_EQ(expected.m(), actual.m());
-    EXPECT_EQ(expected.n(), actual.n());
-    EXPECT_EQ(elements(expected), elements(actual));
 }
 
 template <class T> T frobenius(const Cmatrix<T>& A)
@@ -75,13 +54,6 @@ template <class T> Cmatrix<T> randomSymmetric(std::mt19937& rng, unsigned n, T s
         for (unsigned j = 0; j <= i; ++j)
             A(i, j) = A(j, i) = dist(rng);
     return A;
-}
-
-template <class T> Cmatrix<T> identity(unsigned n)
-{
-    Cmatrix<T> I(n, n);
-    I.setIdentity();
-    return I;
 }
 
 // Checks a decomposition of `input`: Λ diagonal with exact zeros off the diagonal, |λ| not

@@ -1,6 +1,7 @@
 #include "Cmatrix.h"
 
 #include "CthrowMath.h"
+#include "testMatrix.h"
 
 #include <functional>
 #include <initializer_list>
@@ -10,38 +11,9 @@
 
 using math::Cmatrix;
 using M = Cmatrix<double>;
-
-namespace {
-
-// A matrix from its rows.
-M rows(std::initializer_list<std::initializer_list<double>> values)
-{
-    const unsigned m = unsigned(values.size());
-    const unsigned n = m ? unsigned(values.begin()->size()) : 0;
-    M A(m, n);
-    unsigned i = 0;
-    for (const auto& row : values) {
-        unsigned j = 0;
-        for (double v : row)
-            A(i, j++) = v;
-        ++i;
-    }
-    return A;
-}
-
-std::vector<double> elements(const M& A)
-{
-    return std::vector<double>(A.begin(), A.end());
-}
-
-void expectMatrix(const M& expected, const M& actual)
-{
-    EXPECT_EQ(expected.m(), actual.m());
-    EXPECT_EQ(expected.n(), actual.n());
-    EXPECT_EQ(elements(expected), elements(actual));
-}
-
-} // namespace
+using testMatrix::elements;
+using testMatrix::expectMatrix;
+using testMatrix::rows;
 
 TEST(Cmatrix, ConstructionWithAValueFillsEveryElement)
 {

@@ -2,6 +2,7 @@
 
 #include "Csolver_luDecomp.h"
 #include "CthrowMath.h"
+#include "testMatrix.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -13,25 +14,7 @@
 using math::Cmatrix;
 using math::CthrowMath;
 using M = Cmatrix<double>;
-
-namespace {
-
-M rows(std::initializer_list<std::initializer_list<double>> values)
-{
-    const unsigned m = unsigned(values.size());
-    const unsigned n = m ? unsigned(values.begin()->size()) : 0;
-    M A(m, n);
-    unsigned i = 0;
-    for (const auto& row : values) {
-        unsigned j = 0;
-        for (double v : row)
-            A(i, j++) = v;
-        ++i;
-    }
-    return A;
-}
-
-} // namespace
+using testMatrix::rows;
 
 TEST(Csolver_le, TheBaseClassPreparesAndSolvesNothing)
 {

@@ -1,6 +1,7 @@
 #include "Csolver_luDecomp.h"
 
 #include "CthrowMath.h"
+#include "testMatrix.h"
 
 #include <cmath>
 #include <functional>
@@ -15,40 +16,11 @@ using math::Cmatrix;
 using math::CthrowMath;
 using M = Cmatrix<double>;
 using LU = math::Csolver_luDecomp<double>;
+using testMatrix::identity;
+using testMatrix::maxAbsDiff;
+using testMatrix::rows;
 
 namespace {
-
-M rows(std::initializer_list<std::initializer_list<double>> values)
-{
-    const unsigned m = unsigned(values.size());
-    const unsigned n = m ? unsigned(values.begin()->size()) : 0;
-    M A(m, n);
-    unsigned i = 0;
-    for (const auto& row : values) {
-        unsigned j = 0;
-        for (double v : row)
-            A(i, j++) = v;
-        ++i;
-    }
-    return A;
-}
-
-double maxAbsDiff(const M& A, const M& B)
-{
-    EXPECT_EQ(A.m(), B.m());
-    EXPECT_EQ(A.n(), B.n());
-    double d = 0;
-    for (std::size_t k = 0; k < A.size() && k < B.size(); ++k)
-        d = std::max(d, std::fabs(A.getBase()[k] - B.getBase()[k]));
-    return d;
-}
-
-M identity(unsigned n)
-{
-    M I(n, n);
-    I.setIdentity();
-    return I;
-}
 
 // Expects `op` to throw CthrowMath with `id`.
 void expectThrows(int id, const std::function<void()>& op)
@@ -103,7 +75,7 @@ TEST(Csolver_luDecomp, InvertsARigidTransform)
     const M inverse = lu.invert();
     EXPECT_LE(maxAbsDiff(expected, inverse), 1e-12);
     EXPECT_NEAR(1.0, lu.getDet(), 1e-14);
-    EXPECT_LE(maxAbsDiff(identity(4), T * inverse), 1e-12);
+    EXPECT_LE(maxAbsDiff(identity<double>(4), T * inverse), 1e-12);
 }
 
 TEST(Csolver_luDecomp, FailuresFollowTheTable)
@@ -165,7 +137,7 @@ TEST(Csolver_luDecomp, RandomSystemsAgreeWithTheirSolution)
         const M B = A * X;
         const M solved = lu.solve(B);
         EXPECT_LE(lu.deviation(A, solved, B), 1e-26);
-        EXPECT_LE(lu.deviation(A, lu.invert(), identity(n)), 1e-24);
+        EXPECT_LE(lu.deviation(A, lu.invert(), identity<double>(n)), 1e-24);
     }
 }
 
