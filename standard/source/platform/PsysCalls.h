@@ -8,12 +8,14 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/types.h>
 #include <sys/uio.h>
+#include <time.h>
 
 namespace platform {
 
@@ -65,6 +67,22 @@ struct TsysCalls
     int (*dlclose)(void* handle);
     char* (*dlerror)();
     int (*dlinfo)(void* handle, int request, void* argument);
+
+    // Threads and events (Pthread.cpp).
+    int (*threadCreate)(
+        pthread_t* thread, const pthread_attr_t* attr, void* (*entry)(void*), void* arg);
+    int (*condInit)(pthread_cond_t* cond, const pthread_condattr_t* attr);
+    int (*condDestroy)(pthread_cond_t* cond);
+    int (*condWait)(pthread_cond_t* cond, pthread_mutex_t* mutex);
+    int (*condTimedWait)(pthread_cond_t* cond, pthread_mutex_t* mutex, const timespec* until);
+    int (*condBroadcast)(pthread_cond_t* cond);
+    int (*mutexLock)(pthread_mutex_t* mutex);
+    /// The nice value of thread `tid` (errno semantics of getpriority).
+    int (*getNice)(pid_t tid);
+    /// Sets the nice value of thread `tid`; 0 or -1 with errno.
+    int (*setNice)(pid_t tid, int nice);
+
+    // Call stacks and guarded memory reads (PcallStack.cpp).
     int (*dladdr)(const void* address, Dl_info* info);
     ssize_t (*process_vm_readv)(pid_t pid, const struct iovec* local, unsigned long localCount,
         const struct iovec* remote, unsigned long remoteCount, unsigned long flags);
