@@ -83,6 +83,14 @@ void readText(const std::string& text, CxmlNode& root, const Params& params = Pa
     CxmlNode_io::read(in, root, params);
 }
 
+// The tree of a written document, read back, with its attributes sorted (see dumpSorted).
+std::string dumpRead(const std::string& document)
+{
+    CxmlNode root;
+    readText(document, root);
+    return dumpSorted(root);
+}
+
 std::string writeText(const CxmlNode& root, const Params& params = Params())
 {
     std::ostringstream out(std::ios::out | std::ios::binary);
@@ -253,9 +261,7 @@ TEST(CxmlNode_io, ReadMarksCdataAndWriteGivesItBack)
     const std::string written = writeText(root);
     EXPECT_NE(std::string::npos, written.find("<a><![CDATA[<x>]]></a>"));
     EXPECT_NE(std::string::npos, written.find("<b>&lt;x&gt;</b>"));
-    CxmlNode again;
-    readText(written, again);
-    EXPECT_EQ(dumpSorted(root), dumpSorted(again));
+    EXPECT_EQ(dumpSorted(root), dumpRead(written));
 }
 
 TEST(CxmlNode_io, RootValueIsWrittenAsPlainText)
@@ -495,9 +501,7 @@ TEST(CxmlNode_io, NamespacedDocumentRoundTripsWithOneDeclaration)
     EXPECT_EQ(1, countOf(written, "xmlns:p=")) << written;
     EXPECT_EQ(1, countOf(written, "xmlns:q=")) << written;
     EXPECT_EQ(1, countOf(written, "xmlns:r=")) << written;
-    CxmlNode again;
-    readText(written, again);
-    EXPECT_EQ(dumpSorted(root), dumpSorted(again));
+    EXPECT_EQ(dumpSorted(root), dumpRead(written));
 }
 
 // The declaration of the root's prefix was written twice, and the file could not be read back.
@@ -510,9 +514,7 @@ TEST(CxmlNode_io, PrefixedRootWithItsDeclarationIsWrittenInThatNamespace)
     EXPECT_EQ(1, countOf(written, "xmlns:p=\"urn:x\"")) << written;
     EXPECT_NE(std::string::npos, written.find("<p:doc xmlns:p=\"urn:x\">")) << written;
 
-    CxmlNode again;
-    readText(written, again);
-    EXPECT_EQ(dumpSorted(root), dumpSorted(again));
+    EXPECT_EQ(dumpSorted(root), dumpRead(written));
 }
 
 TEST(CxmlNode_io, AttributesAreWrittenByNameAfterTheRootsDeclaration)
@@ -535,9 +537,7 @@ TEST(CxmlNode_io, DefaultNamespaceRoundTrips)
     readText(R"(<doc xmlns="urn:d" a="1"><child><x xmlns="urn:e"/></child></doc>)", root);
     const std::string written = writeText(root);
     EXPECT_EQ(1, countOf(written, "xmlns=\"urn:d\"")) << written;
-    CxmlNode again;
-    readText(written, again);
-    EXPECT_EQ(dumpSorted(root), dumpSorted(again));
+    EXPECT_EQ(dumpSorted(root), dumpRead(written));
 }
 
 TEST(CxmlNode_io, EveryEncodingRoundTripsUmlauts)
@@ -567,9 +567,7 @@ TEST(CxmlNode_io, EveryEncodingRoundTripsUmlauts)
                 written.find("Gr\xf6\xdf"
                              "e"));
         }
-        CxmlNode again;
-        readText(written, again);
-        EXPECT_EQ(dumpSorted(root), dumpSorted(again));
+        EXPECT_EQ(dumpSorted(root), dumpRead(written));
     }
 }
 
@@ -607,9 +605,7 @@ TEST(CxmlNode_io, WriteAddsDocumentTypeAndStyleSheet)
     EXPECT_LT(styleSheet, written.find("<doc>"));
 
     // The written document reads back; its document type names a file that is not loaded.
-    CxmlNode again;
-    readText(written, again);
-    EXPECT_EQ(dumpSorted(root), dumpSorted(again));
+    EXPECT_EQ(dumpSorted(root), dumpRead(written));
 }
 
 TEST(CxmlNode_io, RootWithEmptyNameWritesNothing)
@@ -677,9 +673,7 @@ TEST(CxmlNode_io, ReadAndWriteWorkAgainAfterFailures)
     }
     CxmlNode root;
     readText("<a><b>1</b></a>", root);
-    CxmlNode again;
-    readText(writeText(root), again);
-    EXPECT_EQ(dumpSorted(root), dumpSorted(again));
+    EXPECT_EQ(dumpSorted(root), dumpRead(writeText(root)));
 }
 
 TEST(CxmlNode_io, LockIsReentrantForItsOwner)
