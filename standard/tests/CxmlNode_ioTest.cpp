@@ -2,6 +2,7 @@
 
 #include "CxmlNode.h"
 #include "CxmlThrow.h"
+#include "testFiles.h"
 #include "testLogRecorder.h"
 #include "testObserver.h"
 #include "testSupport.h"
@@ -166,29 +167,17 @@ const char* const s_schema = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLS
 class CxmlNode_ioFiles : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "CxmlNode_ioXXXXXX").string();
-        ASSERT_NE(nullptr, mkdtemp(&pattern[0]));
-        m_root = fs::canonical(pattern).string();
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(m_root, ec);
-    }
-
-    std::string path(const std::string& relative) const { return m_root + "/" + relative; }
+    std::string path(const std::string& name) const { return m_dir.file(name); }
     std::vector<std::string> names() const
     {
         std::vector<std::string> all;
-        for (const auto& entry : fs::directory_iterator(m_root))
+        for (const auto& entry : fs::directory_iterator(m_dir.path()))
             all.push_back(entry.path().filename().string());
         std::sort(all.begin(), all.end());
         return all;
     }
 
-    std::string m_root;
+    testFiles::CtempDir m_dir;
 };
 
 ssize_t writeNoSpace(int, const void*, size_t)
@@ -370,10 +359,10 @@ TEST(CxmlNode_io, MalformedDocumentsAreRefused)
 
 TEST(CxmlNode_io, ExternalEntitiesAndDtdsOnDiskAreNotRead)
 {
-    const fs::path dir = fs::temp_directory_path();
-    const std::string secret = (dir / "CxmlNode_io_secret.txt").string();
-    const std::string dtd = (dir / "CxmlNode_io_secret.dtd").string();
-    const std::string xsd = (dir / "CxmlNode_io_secret.xsd").string();
+    const testFiles::CtempDir dir;
+    const std::string secret = dir.file("secret.txt");
+    const std::string dtd = dir.file("secret.dtd");
+    const std::string xsd = dir.file("secret.xsd");
     writeFile(secret, "GEHEIM");
     writeFile(dtd, "<!ENTITY leak \"GEHEIM\"><!ATTLIST a leak CDATA \"GEHEIM\">");
     // A schema that would refuse every document with an element "b".
@@ -424,10 +413,6 @@ TEST(CxmlNode_io, ExternalEntitiesAndDtdsOnDiskAreNotRead)
             + xsd + "\"><b>1</b></a>",
         root, params);
     EXPECT_NE(nullptr, root.searchNode("b", nullptr));
-
-    fs::remove(secret);
-    fs::remove(dtd);
-    fs::remove(xsd);
 }
 
 TEST(CxmlNode_io, EntityExpansionIsLimited)
