@@ -3,6 +3,8 @@
 #include "Clog.h"
 
 #include <chrono>
+#include <cstdio>
+#include <exception>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -72,7 +74,11 @@ void ClogSink::finish() noexcept
     Clog::removeObserver(*this);
     stopWriter();
     TsinkGuard guard(m_lock);
-    writeKept();
+    try {
+        writeKept();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Log lines lost at shut-down: %s\n", e.what());
+    }
 }
 
 void ClogSink::switchBuffer(bool on, unsigned long ms)
