@@ -3,6 +3,7 @@
 #include "ClogDefs.h"
 #include "Cobserver.h"
 #include "CsemThread.h"
+#include "Csingleton.h"
 #include "tarkel_0015_export.h"
 
 #include <atomic>
@@ -66,6 +67,19 @@ protected:
     void write(const std::string& line);
     /// Writes the kept lines in order and flushes the output, unless the sink is suspended.
     void flushBuffer();
+    /// The exit pool's clean-up of a sink class: takes the one instance from `instance` under the
+    /// class lock `lock` (so no static member uses it meanwhile) and deletes it, which writes
+    /// what it keeps.
+    template <class T> static void deleteInstance(core::CclassLock& lock, T*& instance)
+    {
+        ClogSink* sink = nullptr;
+        {
+            core::CclassLockGuard guard(lock);
+            sink = instance;
+            instance = nullptr;
+        }
+        delete sink;
+    }
     /// The sink lock (recursive).
     const CsemThread& sinkLock() const { return m_lock; }
 

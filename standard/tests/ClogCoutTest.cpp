@@ -141,15 +141,6 @@ TEST_F(ClogCoutFixture, ResumingUnbufferedWritesWhatWaited)
     EXPECT_TRUE(outHas("wartet"));
 }
 
-namespace {
-
-void logAtPriorityZero()
-{
-    Clog(ClogDefs::LT_INFO, 200) << "beim Beenden";
-}
-
-} // namespace
-
 using ClogCoutDeathTest = ::testing::Test;
 
 // Lines still buffered at exit were lost, so the memory tracker's report (priority 0) never
@@ -163,7 +154,7 @@ TEST(ClogCoutDeathTest, LinesKeptAtExitAndFromEarlierCleanupsAreWritten)
             ClogCout::install(0xff);
             ClogCout::setBuffer(true, 3600000);
             Clog(ClogDefs::LT_INFO, 200) << "gepuffert";
-            core::CatExitPool::atExit(&logAtPriorityZero, 0);
+            core::CatExitPool::atExit(&testLogSinks::logAtExit, 0);
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "\\| Info \\| gepuffert\n.*\\| Info \\| beim Beenden\n$");

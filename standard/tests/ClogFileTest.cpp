@@ -382,15 +382,6 @@ TEST_F(ClogFileFixture, InterruptedAndPartialWritesStillWriteTheWholeLine)
         std::regex_match(readFile(path("a.log")), std::regex(linePattern("Info", "in Stuecken"))));
 }
 
-namespace {
-
-void logAtPriorityZero()
-{
-    Clog(ClogDefs::LT_INFO, 200) << "beim Beenden";
-}
-
-} // namespace
-
 using ClogFileDeathTest = ::testing::Test;
 
 // Lines still buffered at exit were lost, so the memory tracker's report (priority 0) never
@@ -409,7 +400,7 @@ TEST(ClogFileDeathTest, LinesKeptAtExitAndFromEarlierCleanupsReachTheFile)
                 Clog(ClogDefs::LT_INFO, 200) << "gepuffert";
                 if (suspended)
                     Clog::suspendObserver();
-                core::CatExitPool::atExit(&logAtPriorityZero, 0);
+                core::CatExitPool::atExit(&testLogSinks::logAtExit, 0);
                 std::exit(0);
             },
             ::testing::ExitedWithCode(0), "^$");

@@ -164,6 +164,12 @@ private:
     std::string m_path;
 };
 
+/// A clean-up for the exit pool that logs the Info message "beim Beenden".
+inline void logAtExit()
+{
+    Clog(ClogDefs::LT_INFO, 200) << "beim Beenden";
+}
+
 /// A message that can be given its prefix (time and type name) without being delivered.
 class TstampedLog : public Clog
 {

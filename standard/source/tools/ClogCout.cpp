@@ -69,11 +69,5 @@ void ClogCout::flushOut()
 
 void ClogCout::atexit()
 {
-    ClogCout* sink = nullptr;
-    {
-        core::CclassLockGuard guard(s_classLock);
-        sink = log;
-        log = nullptr;
-    }
-    delete sink;
+    deleteInstance(s_classLock, log);
 }

@@ -229,11 +229,5 @@ unsigned char ClogFile::sinkFilter() const
 
 void ClogFile::atexit()
 {
-    ClogFile* sink = nullptr;
-    {
-        core::CclassLockGuard guard(s_classLock);
-        sink = ms_log;
-        ms_log = nullptr;
-    }
-    delete sink;
+    deleteInstance(s_classLock, ms_log);
 }

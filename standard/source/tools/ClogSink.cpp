@@ -3,9 +3,9 @@
 #include "Clog.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <exception>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 
