@@ -6,7 +6,9 @@
 #include <memory>
 #include <mutex>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -235,4 +237,37 @@ TEST(ClogSink, FinishWritesEveryKeptLineAlsoWhileSuspended)
     }
     Clog::resumeObserver();
     EXPECT_EQ("eins\nzwei\n|", texts(*out));
+}
+
+TEST(ClogSink, LinesFromManyThreadsArriveOnceAndInOrderPerThread)
+{
+    auto out = std::make_shared<std::string>();
+    {
+        TlistSink sink(0xff, out);
+        sink.switchBuffer(true, 1);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([t] {
+                for (int i = 0; i < 200; ++i)
+                    Clog(ClogDefs::LT_INFO, 200) << "t" << t << " " << i;
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+    std::istringstream lines(texts(*out));
+    std::string line;
+    int next[4] = { 0, 0, 0, 0 };
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line[0] == '|')
+            line.erase(0, line.find_first_not_of('|'));
+        if (line.empty())
+            continue;
+        const int t = line[1] - '0';
+        ASSERT_TRUE(t >= 0 && t < 4) << line;
+        EXPECT_EQ("t" + std::to_string(t) + " " + std::to_string(next[t]), line);
+        ++next[t];
+    }
+    for (int t = 0; t < 4; ++t)
+        EXPECT_EQ(200, next[t]);
 }
