@@ -9,7 +9,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -342,6 +344,40 @@ TEST_F(ClogFileFixture, UnwritablePathThrowsOnlyWithExceptionsOn)
     Clog(ClogDefs::LT_INFO, 200) << "da";
     EXPECT_EQ("", readFile(path("a.log")));
     EXPECT_TRUE(std::regex_match(readFile(path("b.log")), std::regex(linePattern("Info", "da"))));
+}
+
+namespace {
+
+// The open flags of this process's descriptor of `file` (from /proc), or -1 when none is open.
+long openFlags(const std::string& file)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path target = fs::canonical(file, ec);
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd", ec)) {
+        if (fs::read_symlink(entry.path(), ec) != target)
+            continue;
+        std::istringstream info(readFile("/proc/self/fdinfo/" + entry.path().filename().string()));
+        std::string key;
+        while (info >> key) {
+            if (key == "flags:") {
+                std::string octal;
+                info >> octal;
+                return std::stol(octal, nullptr, 8);
+            }
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST_F(ClogFileFixture, LogFileIsClosedOnExec)
+{
+    install("a.log");
+    const long flags = openFlags(path("a.log"));
+    ASSERT_NE(-1, flags);
+    EXPECT_NE(0, flags & 02000000) << std::oct << flags; // O_CLOEXEC
 }
 
 TEST(ClogFile, SetFileWithoutSinkDoesNothing)
