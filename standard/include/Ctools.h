@@ -144,6 +144,12 @@ public:
     /// Copies `in` to `out` in blocks of 50000 bytes until a read delivers nothing. The
     /// streams' states tell the caller how it ended.
     static void ftCopyFile(std::istream& in, std::ostream& out);
+    /// Reads the whole file into `data` (exactly its size) through `CmapFile::read`, with its
+    /// fallbacks and errors.
+    static void ftReadFile(const std::string& file, CbaseVecN<unsigned char>& data);
+    /// Writes `data` as the whole file through `CmapFile::write`, with its fallbacks and
+    /// errors: an empty vector writes nothing, a failure leaves an existing file as it was.
+    static void ftWriteFile(const std::string& file, const CbaseVecN<unsigned char>& data);
     /// Reads the rest of `in` into `data`, which ends up exactly as long as what was read. An
     /// empty vector starts at 1048575 bytes; a full one doubles.
     static void ftReadFile(std::istream& in, CbaseVecN<unsigned char>& data);

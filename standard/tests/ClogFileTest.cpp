@@ -4,6 +4,7 @@
 #include "Clog.h"
 #include "ClogSink.h"
 #include "platform/PsysCalls.h"
+#include "testFiles.h"
 #include "testLogSinks.h"
 #include "testSupport.h"
 
@@ -55,7 +56,6 @@ std::size_t lineLength(const std::string& text)
 class ClogFileFixture : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_dir.ok()); }
     void TearDown() override
     {
         ClogFile::setBuffer(false, 0);
@@ -66,7 +66,7 @@ protected:
         ClogFile::exceptions(false);
     }
 
-    std::string path(const std::string& name) const { return m_dir.path(name); }
+    std::string path(const std::string& name) const { return m_dir.file(name); }
     // Installs the sink unbuffered on `name`.
     void install(const std::string& name, unsigned char filter = 0xff, bool header = false)
     {
@@ -75,7 +75,7 @@ protected:
     }
 
 private:
-    testLogSinks::TtempDir m_dir;
+    testFiles::CtempDir m_dir;
 };
 
 int renameFails(const char*, const char*)

@@ -1,14 +1,14 @@
 #pragma once
 
 // Helpers the tests of the log sinks share: bounded waits for writer threads, a capture of
-// std::cout that a writer thread may fill while the test reads it, files in a temporary
-// directory, and messages with their prefix set.
+// std::cout that a writer thread may fill while the test reads it, a temporary directory shared
+// with a death test's child, and messages with their prefix set.
 
 #include "Clog.h"
+#include "testFiles.h"
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -103,31 +103,6 @@ private:
     std::streambuf* m_old;
 };
 
-/// A fresh temporary directory, removed with everything in it at the end.
-class TtempDir
-{
-public:
-    TtempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ClogSinksXXXXXX").string();
-        if (mkdtemp(&pattern[0]))
-            m_path = pattern;
-    }
-    ~TtempDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    TtempDir(const TtempDir&) = delete;
-    TtempDir& operator=(const TtempDir&) = delete;
-
-    bool ok() const { return !m_path.empty(); }
-    std::string path(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
-
 /// A temporary directory that a death test's child shares with its parent. The child runs the
 /// test again from its start, so the parent hands its directory down through the environment
 /// variable `variable`; only the parent creates and removes it.
@@ -142,9 +117,7 @@ public:
             return;
         }
         m_dir.emplace();
-        if (!m_dir->ok())
-            return;
-        m_path = m_dir->path("");
+        m_path = m_dir->file("");
         setenv(variable, m_path.c_str(), 1);
     }
     ~TsharedTempDir()
@@ -160,7 +133,7 @@ public:
 
 private:
     const char* m_variable;
-    std::optional<TtempDir> m_dir;
+    std::optional<testFiles::CtempDir> m_dir;
     std::string m_path;
 };
 

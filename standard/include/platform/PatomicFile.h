@@ -49,6 +49,10 @@ public:
     int error() const;
     /// The path that is replaced on commit (the target, a symbolic link resolved).
     const std::string& finalPath() const;
+    /// The temporary file's path from `open` until `commit` or `discard`, "" otherwise. Writers
+    /// that need more than appending (a mapping, a seekable stream) open it by this name;
+    /// `commit` flushes what they wrote as well.
+    const std::string& tempPath() const;
 
 private:
     struct Cimpl;

@@ -202,4 +202,9 @@ const std::string& CatomicFile::finalPath() const
     return m_impl->finalPath;
 }
 
+const std::string& CatomicFile::tempPath() const
+{
+    return m_impl->tempPath;
+}
+
 } // namespace platform

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace platform {
@@ -34,7 +36,9 @@ int getflCall(int fd)
 constexpr TsysCalls s_default = { &::readlink, &openCall, &openatCall, &::close, &::read, &::write,
     &::fsync, &::fchmod, &::stat, &::lstat, &::fstat, &::fstatat, &::access, &::getcwd, &::chdir,
     &::mkdir, &::rename, &::unlink, &::unlinkat, &::rmdir, &::opendir, &::fdopendir, &::readdir,
-    &::closedir, &::realpath, &::gethostname, &geteuidCall, &::getpwuid_r, &::sysconf, &getflCall };
+    &::closedir, &::realpath, &::gethostname, &geteuidCall, &::getpwuid_r, &::sysconf, &getflCall,
+    &::flock, &::posix_fallocate, &::ftruncate, &::mmap, &::munmap, &::statvfs, &::dlopen, &::dlsym,
+    &::dlclose, &::dlerror, &::dlinfo };
 TsysCalls s_current = s_default;
 
 } // namespace

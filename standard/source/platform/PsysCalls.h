@@ -8,7 +8,9 @@
 
 #include <dirent.h>
 #include <pwd.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
 
 namespace platform {
@@ -49,6 +51,18 @@ struct TsysCalls
     long (*sysconf)(int name);
     /// The status flags of a descriptor (`fcntl(fd, F_GETFL)`).
     int (*getfl)(int fd);
+    int (*flock)(int fd, int operation);
+    /// Returns the error number itself (0 on success), as `posix_fallocate` does.
+    int (*posix_fallocate)(int fd, off_t offset, off_t length);
+    int (*ftruncate)(int fd, off_t length);
+    void* (*mmap)(void* address, size_t length, int protection, int flags, int fd, off_t offset);
+    int (*munmap)(void* address, size_t length);
+    int (*statvfs)(const char* path, struct statvfs* info);
+    void* (*dlopen)(const char* file, int mode);
+    void* (*dlsym)(void* handle, const char* name);
+    int (*dlclose)(void* handle);
+    char* (*dlerror)();
+    int (*dlinfo)(void* handle, int request, void* argument);
 };
 
 /// The table in use; entries may be replaced by tests and restored from `defaultSysCalls()`.
