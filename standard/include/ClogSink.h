@@ -4,10 +4,10 @@
 #include "Cobserver.h"
 #include "CsemThread.h"
 #include "Csingleton.h"
+#include "Cthread.h"
 #include "tarkel_0015_export.h"
 
 #include <atomic>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,7 +28,7 @@ class Clog;
 ///
 /// Locks: the sink lock guards the buffer, the suspension and the output. It is taken inside
 /// the log lock on delivery and alone by the writer thread (order: log lock, then sink lock).
-class TARKEL_EXPORT ClogSink : public ClogDefs, public Cobserver
+class TARKEL_EXPORT ClogSink : public ClogDefs, public Cobserver, public Cthread
 {
 public:
     ClogSink(const ClogSink&) = delete;
@@ -43,7 +43,7 @@ public:
 
 protected:
     /// A sink with an interval of 1000 ms, not suspended, an empty buffer, not yet connected.
-    /// `threadName` names the writer thread.
+    /// `threadName` names the writer thread (one slot).
     explicit ClogSink(const std::string& threadName);
     /// Disconnects and stops the writer thread when the derived destructor has not done so
     /// (after a failed construction); writes nothing.
@@ -91,22 +91,17 @@ protected:
     virtual void flushOut() = 0;
 
     void obsUpdate(const CobsObject& subject, int code, const void* data) override;
+    /// The writer thread's body: until a stop is requested, waits up to one interval on the
+    /// slot's wake-up event, then writes the kept lines.
+    void threadProc(int slot) override;
 
 private:
-    struct Cwriter;
-
     /// Writes the kept lines in order, flushes and empties the buffer. Under the sink lock.
     void writeKept();
     void startWriter();
-    void stopWriter();
-    /// The writer thread's body: until a stop is requested, waits up to one interval, then
-    /// writes the kept lines.
-    void writerLoop();
 
     bool m_suspended = false; // guarded by the sink lock
     std::atomic<unsigned long> m_interval { 1000 };
     std::vector<std::string> m_lines; // guarded by the sink lock
     CsemThread m_lock;
-    std::string m_threadName;
-    std::unique_ptr<Cwriter> m_writer;
 };

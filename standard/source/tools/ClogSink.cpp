@@ -2,12 +2,9 @@
 
 #include "Clog.h"
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <exception>
 #include <mutex>
-#include <thread>
 
 namespace {
 
@@ -15,25 +12,8 @@ using TsinkGuard = std::lock_guard<const CsemThread>;
 
 } // namespace
 
-// The writer thread. Interim form until the system's worker base is available.
-struct ClogSink::Cwriter
-{
-    std::thread thread;
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool stop = false;
-
-    // Waits up to `ms`; true when a stop is requested.
-    bool sleep(unsigned long ms)
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stop; });
-        return stop;
-    }
-};
-
 ClogSink::ClogSink(const std::string& threadName)
-    : m_threadName(threadName)
+    : Cthread(threadName, 1, false, false)
 {
     m_lines.reserve(100);
 }
@@ -41,7 +21,7 @@ ClogSink::ClogSink(const std::string& threadName)
 ClogSink::~ClogSink()
 {
     Clog::removeObserver(*this);
-    stopWriter();
+    terminate(0);
 }
 
 std::string ClogSink::formatLine(const Clog& message)
@@ -62,17 +42,11 @@ std::string ClogSink::formatLine(const Clog& message)
     return line;
 }
 
-void ClogSink::start()
-{
-    Clog::installObserver(*this);
-    startWriter();
-}
-
 void ClogSink::finish() noexcept
 {
     // No line can arrive once the sink is disconnected, so everything kept is written below.
     Clog::removeObserver(*this);
-    stopWriter();
+    terminate(0);
     TsinkGuard guard(m_lock);
     try {
         writeKept();
@@ -83,7 +57,7 @@ void ClogSink::finish() noexcept
 
 void ClogSink::switchBuffer(bool on, unsigned long ms)
 {
-    stopWriter();
+    terminate(0);
     {
         TsinkGuard guard(m_lock);
         m_interval = on ? ms : 0;
@@ -154,29 +128,21 @@ void ClogSink::obsUpdate(const CobsObject&, int code, const void* data)
     }
 }
 
+void ClogSink::start()
+{
+    Clog::installObserver(*this);
+    toSet(0, 3000);
+    startWriter();
+}
+
 void ClogSink::startWriter()
 {
-    if (m_writer)
-        return;
-    m_writer = std::make_unique<Cwriter>();
-    m_writer->thread = std::thread([this] { writerLoop(); });
+    create(0);
+    setPrior(0, PRIO_IDLE);
 }
 
-void ClogSink::stopWriter()
+void ClogSink::threadProc(int slot)
 {
-    if (!m_writer)
-        return;
-    {
-        std::lock_guard<std::mutex> lock(m_writer->mutex);
-        m_writer->stop = true;
-    }
-    m_writer->wake.notify_all();
-    m_writer->thread.join();
-    m_writer.reset();
-}
-
-void ClogSink::writerLoop()
-{
-    while (!m_writer->sleep(m_interval))
+    while (!sleep(slot, m_interval) && !toKill(slot))
         flushBuffer();
 }
