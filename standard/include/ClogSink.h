@@ -19,8 +19,9 @@ class Clog;
 /// A sink receives the log's notifications (`ClogDefs::enLogNotify`) in the delivering thread,
 /// under the log lock. A message that its filter passes becomes one line (`formatLine`). While
 /// buffering (an interval above 0 ms) or suspended, the line is kept in the buffer; otherwise
-/// it is written and the output flushed at once. The writer thread writes the kept lines at
-/// most once per interval, in order, while the sink is not suspended.
+/// it is written and the output flushed at once. The writer thread (slot 0 of the sink's
+/// `Cthread` base, idle priority) writes the kept lines at most once per interval, in order,
+/// while the sink is not suspended.
 ///
 /// Kept lines are never dropped: switching buffering off writes them at once, resuming without
 /// buffering writes them at once, and shutting the sink down writes them (also while it is
