@@ -330,6 +330,7 @@ TEST_F(ClogFileFixture, UnwritablePathThrowsOnlyWithExceptionsOn)
         EXPECT_EQ(ClogFile::Cthrow::LOG_FILE_OPEN, e.getError());
         EXPECT_EQ("Fehler beim Öffen des Logfiles (" + bad + ").", e.getErrStr(false));
         EXPECT_EQ("Not a directory", e.getEEI());
+        EXPECT_EQ("./source/tools/ClogFile.cpp", e.getErrorInfo().srcFile);
     }
 
     ClogFile::exceptions(false);
