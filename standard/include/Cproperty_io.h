@@ -95,8 +95,9 @@ public:
     static std::istream& readKey(std::istream& in, std::string& key);
 
 protected:
-    /// `file`, or the configured name when `file` is empty, made absolute. Throws 50 when both
-    /// are empty.
+    /// `file`, or the configured name when `file` is empty. Throws 50 when both are empty.
+    static std::string nameOrConfigured(const std::string& file);
+    /// `nameOrConfigured(file)` made absolute and normalised.
     static std::string absoluteName(const std::string& file);
     /// True when `file` selects the XML format (extension ".xml" exactly).
     static bool isXmlName(const std::string& file);

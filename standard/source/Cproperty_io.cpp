@@ -70,9 +70,7 @@ void Cproperty_io::read(std::istream&) const
 
 void Cproperty_io::write(const std::string& file, bool drop) const
 {
-    const std::string name = file.empty() ? getConfigFile() : file;
-    if (name.empty())
-        CORE_THROW(Cthrow(Cthrow::ERR_PROP_FILENAME, std::c_empty));
+    const std::string name = nameOrConfigured(file);
     if (isXmlName(name))
         Cproperty_ioXML(*m_set).write(name, drop);
     else
@@ -81,13 +79,11 @@ void Cproperty_io::write(const std::string& file, bool drop) const
 
 void Cproperty_io::read(const std::string& file) const
 {
-    const std::string path = absoluteName(file);
-    std::ifstream in;
-    openForReading(path, in);
-    if (isXmlName(path))
-        Cproperty_ioXML(*m_set).read(in);
+    const std::string name = nameOrConfigured(file);
+    if (isXmlName(name))
+        Cproperty_ioXML(*m_set).read(name);
     else
-        Cproperty_ioTxt(*m_set).read(in, true);
+        Cproperty_ioTxt(*m_set).read(name);
 }
 
 // --- configured file name ---
@@ -113,9 +109,7 @@ std::string Cproperty_io::getConfigFile()
 
 void Cproperty_io::writeAll(const std::string& file)
 {
-    const std::string name = file.empty() ? getConfigFile() : file;
-    if (name.empty())
-        CORE_THROW(Cthrow(Cthrow::ERR_PROP_FILENAME, std::c_empty));
+    const std::string name = nameOrConfigured(file);
     if (isXmlName(name))
         writeAllXML(name);
     else
@@ -124,9 +118,7 @@ void Cproperty_io::writeAll(const std::string& file)
 
 void Cproperty_io::readAll(const std::string& file)
 {
-    const std::string name = file.empty() ? getConfigFile() : file;
-    if (name.empty())
-        CORE_THROW(Cthrow(Cthrow::ERR_PROP_FILENAME, std::c_empty));
+    const std::string name = nameOrConfigured(file);
     if (isXmlName(name))
         readAllXML(name);
     else
@@ -168,12 +160,17 @@ std::istream& Cproperty_io::readKey(std::istream& in, std::string& key)
 
 // --- file helpers ---
 
-std::string Cproperty_io::absoluteName(const std::string& file)
+std::string Cproperty_io::nameOrConfigured(const std::string& file)
 {
     const std::string name = file.empty() ? getConfigFile() : file;
     if (name.empty())
         CORE_THROW(Cthrow(Cthrow::ERR_PROP_FILENAME, std::c_empty));
-    return Ctools::fsConvFilePath(Ctools::fsRelPath2Abs(name));
+    return name;
+}
+
+std::string Cproperty_io::absoluteName(const std::string& file)
+{
+    return Ctools::fsConvFilePath(Ctools::fsRelPath2Abs(nameOrConfigured(file)));
 }
 
 bool Cproperty_io::isXmlName(const std::string& file)
