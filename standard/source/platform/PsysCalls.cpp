@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -36,7 +37,8 @@ constexpr TsysCalls s_default = { &::readlink, &openCall, &openatCall, &::close,
     &::fsync, &::fchmod, &::stat, &::lstat, &::fstat, &::fstatat, &::access, &::getcwd, &::chdir,
     &::mkdir, &::rename, &::unlink, &::unlinkat, &::rmdir, &::opendir, &::fdopendir, &::readdir,
     &::closedir, &::realpath, &::gethostname, &geteuidCall, &::getpwuid_r, &::sysconf, &getflCall,
-    &::flock, &::posix_fallocate, &::ftruncate, &::mmap, &::munmap, &::statvfs };
+    &::flock, &::posix_fallocate, &::ftruncate, &::mmap, &::munmap, &::statvfs, &::dlopen, &::dlsym,
+    &::dlclose, &::dlerror, &::dlinfo };
 TsysCalls s_current = s_default;
 
 } // namespace

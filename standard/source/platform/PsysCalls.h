@@ -58,6 +58,11 @@ struct TsysCalls
     void* (*mmap)(void* address, size_t length, int protection, int flags, int fd, off_t offset);
     int (*munmap)(void* address, size_t length);
     int (*statvfs)(const char* path, struct statvfs* info);
+    void* (*dlopen)(const char* file, int mode);
+    void* (*dlsym)(void* handle, const char* name);
+    int (*dlclose)(void* handle);
+    char* (*dlerror)();
+    int (*dlinfo)(void* handle, int request, void* argument);
 };
 
 /// The table in use; entries may be replaced by tests and restored from `defaultSysCalls()`.

@@ -1,0 +1,66 @@
+#pragma once
+
+// Helpers of the tests of module inspection and plug-in loading: the test plug-ins built with
+// the tests, and the markers, built at run time because this test program is a module whose
+// only copies of them must be its own.
+
+#include "CversionInfo.h"
+#include "testFiles.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace fixtures {
+
+using Tbytes = std::vector<unsigned char>;
+
+/// The absolute path of the test plug-in file `name`.
+inline std::string plugin(const std::string& name)
+{
+    return std::string(TEST_PLUGIN_DIR) + "/" + name;
+}
+
+/// The tag marker and the build-type marker.
+inline std::string tagMarker()
+{
+    return CversionInfo::getVerId();
+}
+inline std::string buildMarker()
+{
+    return std::string(1, CversionInfo::getVerId()[0]) + "BUILD:";
+}
+
+inline void writeText(const std::string& path, const std::string& text)
+{
+    testFiles::writeBytes(path, Tbytes(text.begin(), text.end()));
+}
+
+/// Where `text` first occurs in `bytes`, or `bytes.size()`.
+inline std::size_t find(const Tbytes& bytes, const std::string& text)
+{
+    return static_cast<std::size_t>(
+        std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) - bytes.begin());
+}
+
+/// How often `text` occurs in `bytes`.
+inline std::size_t count(const Tbytes& bytes, const std::string& text)
+{
+    std::size_t n = 0;
+    for (auto it = bytes.begin();
+         (it = std::search(it, bytes.end(), text.begin(), text.end())) != bytes.end(); ++it)
+        ++n;
+    return n;
+}
+
+/// Copies the plug-in `name` into `dir`, changed by `edit`; returns the new path.
+template <class Edit>
+std::string copyPlugin(const testFiles::CtempDir& dir, const std::string& name, Edit edit)
+{
+    Tbytes bytes = testFiles::readBytes(plugin(name));
+    edit(bytes);
+    testFiles::writeBytes(dir.file(name), bytes);
+    return dir.file(name);
+}
+
+} // namespace fixtures
