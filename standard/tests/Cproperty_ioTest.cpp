@@ -4,7 +4,9 @@
 #include "Cproperty_ioTxt.h"
 #include "testFiles.h"
 #include "testPropertyFiles.h"
+#include "testSupport.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +19,7 @@ using testFiles::expectThrow;
 using testPropertyFiles::CallNumbersOwner;
 using testPropertyFiles::CcamOwner;
 using testPropertyFiles::readText;
+using testPropertyFiles::valuesOf;
 using testPropertyFiles::warnings;
 using testPropertyFiles::withCrLf;
 using testPropertyFiles::writeText;
@@ -187,8 +190,8 @@ TEST(Cproperty_io, AllRegisteredSetsRoundTripThroughOneTextFile)
     CcamOwner hidden("hiddenAll", false);
     cam.m_i = 11;
     numbers.change();
-    const std::string camValues = cam.values();
-    const std::string numberValues = numbers.values();
+    const std::string camValues = valuesOf(cam);
+    const std::string numberValues = valuesOf(numbers);
 
     Cproperty::cnfWriteAll(file);
     const std::string text = readText(file);
@@ -205,11 +208,11 @@ TEST(Cproperty_io, AllRegisteredSetsRoundTripThroughOneTextFile)
 
     cam.prStdSetVal();
     numbers.prStdSetVal();
-    ASSERT_NE(camValues, cam.values());
+    ASSERT_NE(camValues, valuesOf(cam));
     TlogRecorder sink;
     Cproperty::cnfReadAll(file);
-    EXPECT_EQ(camValues, cam.values());
-    EXPECT_EQ(numberValues, numbers.values());
+    EXPECT_EQ(camValues, valuesOf(cam));
+    EXPECT_EQ(numberValues, valuesOf(numbers));
     EXPECT_EQ(1, cam.m_set);
     EXPECT_EQ(0, hidden.m_set);
     EXPECT_TRUE(warnings(sink).empty());
@@ -236,6 +239,66 @@ TEST(Cproperty_io, ReadAllLetsEachSetFindItsBlockAnywhere)
 
     expectThrow<Cproperty_io::Cthrow>(
         [&] { Cproperty_io::readAll(dir.file("none.cfg")); }, 51, dir.file("none.cfg"));
+}
+
+namespace {
+
+int openFails(const char*, int, mode_t)
+{
+    errno = EACCES;
+    return -1;
+}
+
+int renameFails(const char*, const char*)
+{
+    errno = EACCES;
+    return -1;
+}
+
+} // namespace
+
+// A single-set rewrite used to delete the old file before renaming its copy into place, and
+// reported nothing when that failed.
+TEST(Cproperty_io, AFailedWriteThrowsAndLeavesTheOldFile)
+{
+    struct Case
+    {
+        const char* name;
+        void (*fail)();
+    };
+    const Case failures[] = {
+        { "temporary file refused", [] { platform::sysCalls().open = &openFails; } },
+        { "rename refused", [] { platform::sysCalls().rename = &renameFails; } },
+    };
+    const std::string oldText = "<Configuration><property name=\"cam\"/></Configuration>\n";
+    CcamOwner cam("cam");
+    for (const char* name : { "cfg.ini", "cfg.xml" }) {
+        for (const Case& failure : failures) {
+            SCOPED_TRACE(std::string(name) + ": " + failure.name);
+            CtempDir dir;
+            const std::string file = dir.file(name);
+            writeText(file, oldText);
+            testSupport::CsysCallsRestore restore;
+            failure.fail();
+            for (bool drop : { false, true }) {
+                try {
+                    Cproperty_io(cam).write(file, drop);
+                    ADD_FAILURE() << "no error";
+                } catch (const Cproperty_io::Cthrow& ex) {
+                    EXPECT_EQ(Cproperty_io::Cthrow::ERR_PROP_FILECREATE, ex.getError());
+                    EXPECT_EQ("Property-Datei '" + file + "' konnte nicht angelegt werden!",
+                        ex.getErrStr(false));
+                    EXPECT_EQ("Permission denied", ex.getEEI());
+                }
+            }
+            expectThrow<Cproperty_io::Cthrow>([&] { Cproperty_io::writeAll(file); }, 52, file);
+            EXPECT_EQ(oldText, readText(file));
+            // No temporary file is left behind.
+            EXPECT_EQ(1,
+                std::distance(std::filesystem::directory_iterator(dir.path()),
+                    std::filesystem::directory_iterator()));
+        }
+    }
 }
 
 TEST(Cproperty_io, WriteAllReportsAFileThatCannotBeWritten)

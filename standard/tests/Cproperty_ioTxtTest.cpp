@@ -3,9 +3,7 @@
 #include "CpathHolder.h"
 #include "testFiles.h"
 #include "testPropertyFiles.h"
-#include "testSupport.h"
 
-#include <cerrno>
 #include <filesystem>
 #include <iomanip>
 #include <sstream>
@@ -16,6 +14,7 @@ using testFiles::CtempDir;
 using testPropertyFiles::CallNumbersOwner;
 using testPropertyFiles::CcamOwner;
 using testPropertyFiles::readText;
+using testPropertyFiles::valuesOf;
 using testPropertyFiles::warnings;
 using testPropertyFiles::withCrLf;
 using testPropertyFiles::writeText;
@@ -145,13 +144,13 @@ TEST(Cproperty_ioTxt, ARoundTripKeepsEveryNumberKind)
         CallNumbersOwner owner("numbers");
         owner.change();
         Cproperty_ioTxt(owner).write(file, false);
-        written = owner.values();
+        written = valuesOf(owner);
     }
     CallNumbersOwner owner("numbers");
-    ASSERT_NE(written, owner.values());
+    ASSERT_NE(written, valuesOf(owner));
     TlogRecorder sink;
     Cproperty_ioTxt(owner).read(file);
-    EXPECT_EQ(written, owner.values());
+    EXPECT_EQ(written, valuesOf(owner));
     EXPECT_TRUE(warnings(sink).empty());
 }
 
@@ -291,62 +290,6 @@ TEST(Cproperty_ioTxt, RelativeNamesAreTakenFromTheWorkingDirectory)
     EXPECT_EQ("[cam]\nf=1.5\ni=3\n", readText(dir.file("cam.ini")));
 }
 
-namespace {
-
-int renameFails(const char*, const char*)
-{
-    errno = EACCES;
-    return -1;
-}
-
-int openFails(const char*, int, mode_t)
-{
-    errno = EACCES;
-    return -1;
-}
-
-} // namespace
-
-// A rewrite used to delete the old file before renaming its copy, and reported nothing.
-TEST(Cproperty_ioTxt, AFailedWriteThrowsAndLeavesTheOldFile)
-{
-    CtempDir dir;
-    const std::string file = dir.file("cfg.ini");
-    writeText(file, s_mixedFile);
-    CcamOwner cam;
-    cam.m_i = 9;
-    struct Case
-    {
-        const char* name;
-        void (*fail)();
-    };
-    const Case cases[] = {
-        { "temporary file refused", [] { platform::sysCalls().open = &openFails; } },
-        { "rename refused", [] { platform::sysCalls().rename = &renameFails; } },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        testSupport::CsysCallsRestore restore;
-        c.fail();
-        for (bool drop : { false, true }) {
-            try {
-                Cproperty_ioTxt(cam).write(file, drop);
-                ADD_FAILURE() << "no error";
-            } catch (const Cproperty_io::Cthrow& ex) {
-                EXPECT_EQ(Cproperty_io::Cthrow::ERR_PROP_FILECREATE, ex.getError());
-                EXPECT_EQ("Property-Datei '" + file + "' konnte nicht angelegt werden!",
-                    ex.getErrStr(false));
-                EXPECT_EQ("Permission denied", ex.getEEI());
-            }
-        }
-        EXPECT_EQ(s_mixedFile, readText(file));
-        // No temporary file is left behind.
-        EXPECT_EQ(1,
-            std::distance(std::filesystem::directory_iterator(dir.path()),
-                std::filesystem::directory_iterator()));
-    }
-}
-
 TEST(Cproperty_ioTxt, WriteLineGivesTheNameAndTheChangedEntries)
 {
     CallNumbersOwner owner("line");
@@ -366,12 +309,12 @@ TEST(Cproperty_ioTxt, ReadLineReadsWhatWriteLineWrote)
         CallNumbersOwner owner("line");
         owner.change();
         line = Cproperty_ioTxt(owner).writeLine(false);
-        written = owner.values();
+        written = valuesOf(owner);
     }
     CallNumbersOwner owner("line");
     TlogRecorder sink;
     Cproperty_ioTxt(owner).readLine(line);
-    EXPECT_EQ(written, owner.values());
+    EXPECT_EQ(written, valuesOf(owner));
     EXPECT_TRUE(warnings(sink).empty());
 }
 

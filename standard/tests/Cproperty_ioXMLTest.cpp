@@ -5,9 +5,7 @@
 #include "CxmlThrow.h"
 #include "testFiles.h"
 #include "testPropertyFiles.h"
-#include "testSupport.h"
 
-#include <cerrno>
 #include <filesystem>
 #include <sstream>
 
@@ -18,6 +16,7 @@ using testFiles::expectThrow;
 using testPropertyFiles::CallNumbersOwner;
 using testPropertyFiles::CcamOwner;
 using testPropertyFiles::readText;
+using testPropertyFiles::valuesOf;
 using testPropertyFiles::writeText;
 
 namespace {
@@ -147,14 +146,14 @@ TEST(Cproperty_ioXML, ASetRoundTripsThroughAFileOfItsOwn)
         CallNumbersOwner owner("numbers");
         owner.change();
         Cproperty_ioXML(owner).write(file, false);
-        written = owner.values();
+        written = valuesOf(owner);
     }
     EXPECT_EQ(0u, fileTree(file).find("property[name=numbers]{")) << fileTree(file);
 
     CallNumbersOwner owner("numbers");
-    ASSERT_NE(written, owner.values());
+    ASSERT_NE(written, valuesOf(owner));
     Cproperty_ioXML(owner).read(file);
-    EXPECT_EQ(written, owner.values());
+    EXPECT_EQ(written, valuesOf(owner));
 
     // Written again, the document of one set stays a document of one set.
     CcamOwner cam("numbers");
@@ -253,36 +252,6 @@ TEST(Cproperty_ioXML, AFileThatIsNotWellFormedIsNeitherReadNorRewritten)
         [&] { Cproperty_ioXML(cam).read(dir.file("none.xml")); }, 51, dir.file("none.xml"));
 }
 
-namespace {
-
-int renameFails(const char*, const char*)
-{
-    errno = EACCES;
-    return -1;
-}
-
-} // namespace
-
-// A rewrite used to delete the old file before renaming its copy, and reported nothing.
-TEST(Cproperty_ioXML, AFailedWriteThrowsAndLeavesTheOldFile)
-{
-    CtempDir dir;
-    const std::string file = dir.file("cfg.xml");
-    writeText(file, s_mixedFile);
-    CcamOwner cam;
-    testSupport::CsysCallsRestore restore;
-    platform::sysCalls().rename = &renameFails;
-    for (bool drop : { false, true }) {
-        SCOPED_TRACE(drop);
-        expectThrow<Cproperty_io::Cthrow>(
-            [&] { Cproperty_ioXML(cam).write(file, drop); }, 52, file);
-    }
-    EXPECT_EQ(s_mixedFile, readText(file));
-    EXPECT_EQ(1,
-        std::distance(std::filesystem::directory_iterator(dir.path()),
-            std::filesystem::directory_iterator()));
-}
-
 TEST(Cproperty_ioXML, AllRegisteredSetsRoundTripThroughOneXmlFile)
 {
     CtempDir dir;
@@ -292,8 +261,8 @@ TEST(Cproperty_ioXML, AllRegisteredSetsRoundTripThroughOneXmlFile)
     CcamOwner hidden("hiddenXml", false);
     cam.m_i = -8;
     numbers.change();
-    const std::string camValues = cam.values();
-    const std::string numberValues = numbers.values();
+    const std::string camValues = valuesOf(cam);
+    const std::string numberValues = valuesOf(numbers);
 
     Cproperty::cnfWriteAll(file);
     CxmlNode root;
@@ -309,8 +278,8 @@ TEST(Cproperty_ioXML, AllRegisteredSetsRoundTripThroughOneXmlFile)
     cam.prStdSetVal();
     numbers.prStdSetVal();
     Cproperty::cnfReadAll(file);
-    EXPECT_EQ(camValues, cam.values());
-    EXPECT_EQ(numberValues, numbers.values());
+    EXPECT_EQ(camValues, valuesOf(cam));
+    EXPECT_EQ(numberValues, valuesOf(numbers));
     EXPECT_EQ(1, cam.m_set);
     EXPECT_EQ(0, hidden.m_set);
 

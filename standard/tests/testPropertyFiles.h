@@ -15,6 +15,15 @@
 
 namespace testPropertyFiles {
 
+/// The values of a set as one text "key=value " per item, to compare a whole set at once.
+inline std::string valuesOf(const Cproperty& set)
+{
+    std::string text;
+    for (const CpropItem* item : set.prGetList())
+        text += item->getName() + "=" + item->getVal() + " ";
+    return text;
+}
+
 /// A set as the components write them: members bound in the constructor, a count of the
 /// `setCnfParams` and `getCnfParams` calls.
 class CcamOwner : public Cproperty
@@ -37,15 +46,6 @@ public:
     {
         ++m_get;
         return true;
-    }
-
-    /// The values as text, to compare a whole owner at once.
-    std::string values() const
-    {
-        std::string text;
-        for (const CpropItem* item : prGetList())
-            text += item->getName() + "=" + item->getVal() + " ";
-        return text;
     }
 
     float m_f = 1.5f;
@@ -89,14 +89,6 @@ public:
         m_fixed = 2.5f;
         m_double = -1234.5;
         m_sci = 6.5e-20;
-    }
-
-    std::string values() const
-    {
-        std::string text;
-        for (const CpropItem* item : prGetList())
-            text += item->getName() + "=" + item->getVal() + " ";
-        return text;
     }
 
     char m_letter = 'k';
