@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 namespace core {
 
@@ -55,6 +56,13 @@ public:
         core_memTracker_free(m_data);
         m_data = nullptr;
         m_count = 0;
+    }
+
+    /// Exchanges block and count with `other`; nothing is allocated or copied.
+    void swap(Carray& other) noexcept
+    {
+        std::swap(m_data, other.m_data);
+        std::swap(m_count, other.m_count);
     }
 
     T* data() { return m_data; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tarkel_0015_export.h"
+
 #include <initializer_list>
 #include <iterator>
 #include <utility>
@@ -13,9 +15,10 @@
 /// without a copy: assigning from a marked vector exchanges the two buffers instead of copying;
 /// the source then holds the destination's former elements and stays marked. A new or
 /// copy-constructed vector is unmarked; assigning to a vector clears its mark. Elements are
-/// allocated through the global allocation entry points (the memory tracker).
+/// allocated through the global allocation entry points (the memory tracker). Default
+/// visibility, so that an instantiation is one type in every module.
 template <class T>
-class CbaseVecN : public std::vector<T>
+class TARKEL_EXPORT CbaseVecN : public std::vector<T>
 {
 public:
     using base = std::vector<T>;

@@ -123,6 +123,22 @@ protected:
     void checkNothingFollows(std::istream& in) const;
     /// Clears the stream state and consumes the rest of the current line (after a format error).
     static void skipLine(std::istream& in);
+    /// What `clone` returns for most items: a copy of `item` (same key, owner, variable,
+    /// standard value and settings) that is visible and not read-only, like a new item.
+    template <class Item> static CpropItem* cloneOf(const Item& item)
+    {
+        Item* copy = new Item(item);
+        copy->m_visible = true;
+        copy->m_readOnly = false;
+        return copy;
+    }
+    /// The common `setVal`: parses the whole `text` with `readTxt(stream, false)` and, with
+    /// `apply`, runs the apply step with the owner's holder.
+    void setValFromText(const std::string& text, bool apply);
+    /// Refuses to write a text that could not be read back: throws
+    /// `Cproperty::Cthrow::ERR_FORMAT_STRING` (33) with the key when `text` contains one of the
+    /// characters of `forbidden`.
+    void checkStorable(const std::string& text, const char* forbidden) const;
 
 private:
     friend class Cproperty;

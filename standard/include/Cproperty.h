@@ -9,9 +9,23 @@
 #include <string>
 #include <vector>
 
+class Ccolor;
 class CpropItem;
+class CpropItemBool;
+class CpropItemColor;
+class CpropItemEnum;
+class CpropItemEnumStr;
+class CpropItemFileName;
+class CpropItemPathName;
+class CpropItemString;
+class CpropItemStrings;
+class CpropertyEnum;
 class CpropertyHolder;
 class CxmlNode;
+template <class T> class CbaseVecN;
+template <class T> struct Cvector2;
+template <class T> struct Cvector3;
+template <class T> struct Cvector4;
 namespace core {
 class CclassLock;
 } // namespace core
@@ -157,6 +171,62 @@ public:
     /// limits) owned by this set, and returns the clone.
     CpropItem* appendToken(const CpropItem& item);
 
+    /// Vectors of variable length (`CpropItemVecN`), without bounds; long ones are written over
+    /// several lines.
+    CpropItem* appendToken(const std::string& key, CbaseVecN<short>& value);
+    CpropItem* appendToken(const std::string& key, CbaseVecN<long>& value);
+    CpropItem* appendToken(const std::string& key, CbaseVecN<int>& value);
+    /// Real vectors in the given notation (`CpropItemVecNreal`).
+    CpropItem* appendToken(const std::string& key, CbaseVecN<float>& value, enFloatFrmt notation);
+    CpropItem* appendToken(const std::string& key, CbaseVecN<double>& value, enFloatFrmt notation);
+    /// Vectors of fixed length (`CpropItemVecF`), without bounds.
+    CpropItem* appendToken(const std::string& key, Cvector2<short>& value);
+    CpropItem* appendToken(const std::string& key, Cvector3<short>& value);
+    CpropItem* appendToken(const std::string& key, Cvector4<short>& value);
+    CpropItem* appendToken(const std::string& key, Cvector2<long>& value);
+    CpropItem* appendToken(const std::string& key, Cvector3<long>& value);
+    CpropItem* appendToken(const std::string& key, Cvector4<long>& value);
+    CpropItem* appendToken(const std::string& key, Cvector2<int>& value);
+    CpropItem* appendToken(const std::string& key, Cvector3<int>& value);
+    CpropItem* appendToken(const std::string& key, Cvector4<int>& value);
+    /// Real vectors of fixed length in the given notation (`CpropItemVecFreal`).
+    CpropItem* appendToken(const std::string& key, Cvector2<float>& value, enFloatFrmt notation);
+    CpropItem* appendToken(const std::string& key, Cvector3<float>& value, enFloatFrmt notation);
+    CpropItem* appendToken(const std::string& key, Cvector4<float>& value, enFloatFrmt notation);
+    CpropItem* appendToken(const std::string& key, Cvector2<double>& value, enFloatFrmt notation);
+    CpropItem* appendToken(const std::string& key, Cvector3<double>& value, enFloatFrmt notation);
+    CpropItem* appendToken(const std::string& key, Cvector4<double>& value, enFloatFrmt notation);
+    /// A colour, written as [ r g b ].
+    CpropItemColor* appendToken(const std::string& key, Ccolor& value);
+
+    /// A flag, written as "True" or "False".
+    CpropItemBool* appendToken(const std::string& key, bool& value);
+    /// A choice held as the integer value of one of `choices`' names, written as the name.
+    /// `choices` must outlive the set.
+    CpropItemEnum* appendToken(const std::string& key, int& value, const CpropertyEnum& choices);
+    /// A choice held as the name itself. `choices` must outlive the set.
+    CpropItemEnumStr* appendToken(
+        const std::string& key, std::string& value, const CpropertyEnum& choices);
+    /// Refused: a choice item keeps a reference to its enumeration, which a temporary would not
+    /// outlive.
+    CpropItemEnum* appendToken(const std::string& key, int& value, CpropertyEnum&& choices)
+        = delete;
+    CpropItemEnumStr* appendToken(
+        const std::string& key, std::string& value, CpropertyEnum&& choices)
+        = delete;
+    /// A text, written in square brackets.
+    CpropItemString* appendToken(const std::string& key, std::string& value);
+    /// A list of texts, written as [[a][b]].
+    CpropItemStrings* appendToken(const std::string& key, std::vector<std::string>& value);
+    /// A file name whose chooser offers all files ("*").
+    CpropItemFileName* appendTokenFileName(const std::string& key, std::string& value);
+    /// A file name whose chooser offers the one file type `typeName` with the blank-separated
+    /// `patterns` (such as "*.txt *.dat").
+    CpropItemFileName* appendTokenFileName(const std::string& key, std::string& value,
+        const std::string& typeName, const std::string& patterns);
+    /// A directory name.
+    CpropItemPathName* appendTokenPathName(const std::string& key, std::string& value);
+
     // --- finding and defaults ---
 
     const TpropList& prGetList() const { return m_items; }
@@ -242,6 +312,12 @@ private:
     CpropItem* searchItem(const std::string& key) const;
     /// Appends `item`, taking ownership; deletes it when appending fails.
     CpropItem* append(CpropItem* item);
+    /// `append`, returning the item with its own type.
+    template <class Item> Item* appendTyped(Item* item)
+    {
+        append(item);
+        return item;
+    }
     void deleteItems();
     /// Appends clones of `other`'s items; with `clear` the old items are deleted first.
     void cloneItemsOf(const Cproperty& other, bool clear);

@@ -3,6 +3,11 @@
 // Fixed-length value vectors of 2, 3 and 4 elements. They hold exactly their elements, in index
 // order, and nothing else (no size field, no virtual table), so arrays of them can be handed to
 // file and image code as plain blocks.
+//
+// The templates have default visibility, so that their instantiations, and the exported
+// templates instantiated over them (the vector property items), are one type in every module.
+
+#include "tarkel_0015_export.h"
 
 #include <cstddef>
 
@@ -10,7 +15,7 @@ namespace core {
 
 /// The common part of Cvector2/3/4: N elements of T. Default construction leaves them unset.
 template <class T, int N>
-struct CfixedVec
+struct TARKEL_EXPORT CfixedVec
 {
     T v[N];
 
@@ -36,7 +41,7 @@ struct CfixedVec
 
 /// Two elements: x, y (or width, height).
 template <class T>
-struct Cvector2 : core::CfixedVec<T, 2>
+struct TARKEL_EXPORT Cvector2 : core::CfixedVec<T, 2>
 {
     Cvector2() = default;
     Cvector2(T x, T y)
@@ -47,7 +52,7 @@ struct Cvector2 : core::CfixedVec<T, 2>
 
 /// Three elements: x, y, z (or red, green, blue).
 template <class T>
-struct Cvector3 : core::CfixedVec<T, 3>
+struct TARKEL_EXPORT Cvector3 : core::CfixedVec<T, 3>
 {
     Cvector3() = default;
     Cvector3(T x, T y, T z)
@@ -58,7 +63,7 @@ struct Cvector3 : core::CfixedVec<T, 3>
 
 /// Four elements.
 template <class T>
-struct Cvector4 : core::CfixedVec<T, 4>
+struct TARKEL_EXPORT Cvector4 : core::CfixedVec<T, 4>
 {
     Cvector4() = default;
     Cvector4(T a, T b, T c, T d)

@@ -155,8 +155,10 @@ Ccolor Ccolor::createFromHSV(float h, float s, float v)
         c.set(roundByte(v));
         return c;
     }
-    // Whole degrees, normalised into one turn, so every finite hue gives a colour.
-    long d = static_cast<long>(h * 180.0f / 3.14159265358979f + 0.5f);
+    // Whole degrees, normalised into one turn, so every finite hue gives a colour. Rounding
+    // down after adding one half rounds negative hues like positive ones (-60 degrees is 300),
+    // and is the truncation of the plain formula for every hue within one turn.
+    long d = static_cast<long>(std::floor(h * 180.0f / 3.14159265358979f + 0.5f));
     d %= 360;
     if (d < 0)
         d += 360;

@@ -8,6 +8,7 @@
 #include <istream>
 #include <limits>
 #include <ostream>
+#include <sstream>
 
 CpropItem::CpropItem(const std::string& key)
     : m_key(key)
@@ -96,6 +97,20 @@ void CpropItem::skipLine(std::istream& in)
     in.clear();
     in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
     in.clear();
+}
+
+void CpropItem::setValFromText(const std::string& text, bool apply)
+{
+    std::istringstream in(text);
+    readTxt(in, false);
+    if (apply)
+        _setValApply(ownerHolder());
+}
+
+void CpropItem::checkStorable(const std::string& text, const char* forbidden) const
+{
+    if (text.find_first_of(forbidden) != std::string::npos)
+        CORE_THROW(Cproperty::Cthrow(Cproperty::Cthrow::ERR_FORMAT_STRING, std::c_empty) << m_key);
 }
 
 void CpropItem::_setValApply(CpropertyHolder* holder)

@@ -75,10 +75,7 @@ template <class T, unsigned long Code> std::string CpropItemVal<T, Code>::getVal
 template <class T, unsigned long Code>
 void CpropItemVal<T, Code>::setVal(const std::string& text, bool apply)
 {
-    std::istringstream in(text);
-    readTxt(in, false);
-    if (apply)
-        _setValApply(ownerHolder());
+    setValFromText(text, apply);
 }
 
 template <class T, unsigned long Code> void CpropItemVal<T, Code>::setStdValue()

@@ -2,9 +2,19 @@
 
 #include "Clog.h"
 #include "CpropItem.h"
+#include "CpropItemBool.h"
+#include "CpropItemColor.h"
+#include "CpropItemEnum.h"
+#include "CpropItemEnumStr.h"
+#include "CpropItemFileName.h"
+#include "CpropItemPathName.h"
+#include "CpropItemString.h"
+#include "CpropItemStrings.h"
 #include "CpropItemVal.h"
 #include "CpropItemValHex.h"
 #include "CpropItemValReal.h"
+#include "CpropItemVecFreal.h"
+#include "CpropItemVecNreal.h"
 #include "Csingleton.h"
 #include "Ctools.h"
 
@@ -315,6 +325,172 @@ CpropItem* Cproperty::appendToken(const CpropItem& item)
     std::unique_ptr<CpropItem> clone(item.clone());
     clone->setProperty(*this);
     return append(clone.release());
+}
+
+CpropItem* Cproperty::appendToken(const std::string& key, CbaseVecN<short>& value)
+{
+    return append(new CpropItemVecN<CbaseVecN<short>, 262146>(key, *this, value, value));
+}
+
+CpropItem* Cproperty::appendToken(const std::string& key, CbaseVecN<long>& value)
+{
+    return append(new CpropItemVecN<CbaseVecN<long>, 262148>(key, *this, value, value));
+}
+
+CpropItem* Cproperty::appendToken(const std::string& key, CbaseVecN<int>& value)
+{
+    return append(new CpropItemVecN<CbaseVecN<int>, 262152>(key, *this, value, value));
+}
+
+CpropItem* Cproperty::appendToken(
+    const std::string& key, CbaseVecN<float>& value, enFloatFrmt notation)
+{
+    return append(
+        new CpropItemVecNreal<CbaseVecN<float>, 262272>(notation, key, *this, value, value));
+}
+
+CpropItem* Cproperty::appendToken(
+    const std::string& key, CbaseVecN<double>& value, enFloatFrmt notation)
+{
+    return append(
+        new CpropItemVecNreal<CbaseVecN<double>, 262400>(notation, key, *this, value, value));
+}
+
+CpropItem* Cproperty::appendToken(const std::string& key, Cvector2<short>& value)
+{
+    return append(new CpropItemVecF<Cvector2<short>, 131074>(key, *this, value, value));
+}
+
+CpropItem* Cproperty::appendToken(const std::string& key, Cvector3<short>& value)
+{
+    return append(new CpropItemVecF<Cvector3<short>, 131074>(key, *this, value, value));
+}
+
+CpropItem* Cproperty::appendToken(const std::string& key, Cvector4<short>& value)
+{
+    return append(new CpropItemVecF<Cvector4<short>, 131074>(key, *this, value, value));
+}
+
+CpropItem* Cproperty::appendToken(const std::string& key, Cvector2<long>& value)
+{
+    return append(new CpropItemVecF<Cvector2<long>, 131076>(key, *this, value, value));
+}
+
+CpropItem* Cproperty::appendToken(const std::string& key, Cvector3<long>& value)
+{
+    return append(new CpropItemVecF<Cvector3<long>, 131076>(key, *this, value, value));
+}
+
+CpropItem* Cproperty::appendToken(const std::string& key, Cvector4<long>& value)
+{
+    return append(new CpropItemVecF<Cvector4<long>, 131076>(key, *this, value, value));
+}
+
+CpropItem* Cproperty::appendToken(const std::string& key, Cvector2<int>& value)
+{
+    return append(new CpropItemVecF<Cvector2<int>, 131080>(key, *this, value, value));
+}
+
+CpropItem* Cproperty::appendToken(const std::string& key, Cvector3<int>& value)
+{
+    return append(new CpropItemVecF<Cvector3<int>, 131080>(key, *this, value, value));
+}
+
+CpropItem* Cproperty::appendToken(const std::string& key, Cvector4<int>& value)
+{
+    return append(new CpropItemVecF<Cvector4<int>, 131080>(key, *this, value, value));
+}
+
+CpropItem* Cproperty::appendToken(
+    const std::string& key, Cvector2<float>& value, enFloatFrmt notation)
+{
+    return append(
+        new CpropItemVecFreal<Cvector2<float>, 131200>(notation, key, *this, value, value));
+}
+
+CpropItem* Cproperty::appendToken(
+    const std::string& key, Cvector3<float>& value, enFloatFrmt notation)
+{
+    return append(
+        new CpropItemVecFreal<Cvector3<float>, 131200>(notation, key, *this, value, value));
+}
+
+CpropItem* Cproperty::appendToken(
+    const std::string& key, Cvector4<float>& value, enFloatFrmt notation)
+{
+    return append(
+        new CpropItemVecFreal<Cvector4<float>, 131200>(notation, key, *this, value, value));
+}
+
+CpropItem* Cproperty::appendToken(
+    const std::string& key, Cvector2<double>& value, enFloatFrmt notation)
+{
+    return append(
+        new CpropItemVecFreal<Cvector2<double>, 131328>(notation, key, *this, value, value));
+}
+
+CpropItem* Cproperty::appendToken(
+    const std::string& key, Cvector3<double>& value, enFloatFrmt notation)
+{
+    return append(
+        new CpropItemVecFreal<Cvector3<double>, 131328>(notation, key, *this, value, value));
+}
+
+CpropItem* Cproperty::appendToken(
+    const std::string& key, Cvector4<double>& value, enFloatFrmt notation)
+{
+    return append(
+        new CpropItemVecFreal<Cvector4<double>, 131328>(notation, key, *this, value, value));
+}
+
+CpropItemColor* Cproperty::appendToken(const std::string& key, Ccolor& value)
+{
+    return appendTyped(new CpropItemColor(key, *this, value, value));
+}
+
+CpropItemBool* Cproperty::appendToken(const std::string& key, bool& value)
+{
+    return appendTyped(new CpropItemBool(key, *this, value, value));
+}
+
+CpropItemEnum* Cproperty::appendToken(
+    const std::string& key, int& value, const CpropertyEnum& choices)
+{
+    return appendTyped(new CpropItemEnum(choices, key, *this, value, value));
+}
+
+CpropItemEnumStr* Cproperty::appendToken(
+    const std::string& key, std::string& value, const CpropertyEnum& choices)
+{
+    return appendTyped(new CpropItemEnumStr(choices, key, *this, value, value));
+}
+
+CpropItemString* Cproperty::appendToken(const std::string& key, std::string& value)
+{
+    return appendTyped(new CpropItemString(key, *this, value, value));
+}
+
+CpropItemStrings* Cproperty::appendToken(const std::string& key, std::vector<std::string>& value)
+{
+    return appendTyped(new CpropItemStrings(key, *this, value, value));
+}
+
+CpropItemFileName* Cproperty::appendTokenFileName(const std::string& key, std::string& value)
+{
+    return appendTyped(new CpropItemFileName(key, *this, value));
+}
+
+CpropItemFileName* Cproperty::appendTokenFileName(const std::string& key, std::string& value,
+    const std::string& typeName, const std::string& patterns)
+{
+    std::unique_ptr<CpropItemFileName> item(new CpropItemFileName(key, *this, value));
+    item->setFileExt(typeName, patterns);
+    return appendTyped(item.release());
+}
+
+CpropItemPathName* Cproperty::appendTokenPathName(const std::string& key, std::string& value)
+{
+    return appendTyped(new CpropItemPathName(key, *this, value, value));
 }
 
 // --- finding and defaults ---

@@ -1,9 +1,10 @@
 #include "CversionInfo.h"
 
+#include "platform/PregExp.h"
+
 #include "versionMarker.h"
 
 #include <charconv>
-#include <regex.h>
 #include <tuple>
 
 namespace {
@@ -30,45 +31,47 @@ const std::string& tagPattern()
     return *pattern;
 }
 
-// A compiled regular expression, freed when it leaves scope.
+// A compiled regular expression (through the platform layer), freed when it leaves scope.
 class Cregex
 {
 public:
     explicit Cregex(const std::string& pattern)
-        : m_ok(regcomp(&m_regex, pattern.c_str(), REG_EXTENDED) == 0)
+        : m_re(platform::regCreate())
     {
+        m_ok = platform::regCompile(*m_re, pattern, platform::regPositions) == platform::regOk;
     }
-    ~Cregex()
-    {
-        if (m_ok)
-            regfree(&m_regex);
-    }
+    ~Cregex() { platform::regDestroy(m_re); }
     Cregex(const Cregex&) = delete;
     Cregex& operator=(const Cregex&) = delete;
 
-    bool match(const char* text, regmatch_t* subs, std::size_t count) const
+    bool match(const std::string& text, platform::TregRange* subs, std::size_t count) const
     {
-        return m_ok && regexec(&m_regex, text, count, subs, 0) == 0;
+        return m_ok && platform::regExec(*m_re, text, 0, 0, subs, count) == platform::regOk;
     }
 
 private:
-    regex_t m_regex;
-    bool m_ok;
+    platform::TregExpRec* m_re;
+    bool m_ok = false;
 };
 
-std::string subText(const char* text, const regmatch_t& sub)
+std::string subText(const std::string& text, const platform::TregRange& sub)
 {
-    if (sub.rm_so < 0 || sub.rm_eo < sub.rm_so)
+    if (sub.start < 0 || sub.end < sub.start)
         return std::string();
-    return std::string(text + sub.rm_so, text + sub.rm_eo);
+    return text.substr(static_cast<std::size_t>(sub.start),
+                       static_cast<std::size_t>(sub.end - sub.start));
 }
 
 // A number of the tag: 1 to 5 digits that must not exceed 65535.
-bool toNumber(const char* text, const regmatch_t& sub, unsigned short& number)
+bool toNumber(const std::string& text, const platform::TregRange& sub, unsigned short& number)
 {
+    if (sub.start < 0 || sub.end < sub.start)
+        return false;
+    const char* first = text.data() + sub.start;
+    const char* last = text.data() + sub.end;
     unsigned long value = 0;
-    const auto result = std::from_chars(text + sub.rm_so, text + sub.rm_eo, value);
-    if (result.ec != std::errc() || result.ptr != text + sub.rm_eo || value > 65535)
+    const auto result = std::from_chars(first, last, value);
+    if (result.ec != std::errc() || result.ptr != last || value > 65535)
         return false;
     number = static_cast<unsigned short>(value);
     return true;
@@ -119,8 +122,8 @@ CversionInfo& CversionInfo::operator=(const std::string& text)
 {
     m_valid = false;
     const Cregex regex(tagPattern());
-    regmatch_t subs[SUB_COUNT];
-    const char* c = text.c_str();
+    platform::TregRange subs[SUB_COUNT];
+    const std::string& c = text;
     if (!regex.match(c, subs, SUB_COUNT))
         return *this;
     unsigned short numbers[4];

@@ -100,9 +100,12 @@ TEST(Ccolor, HsvBothWays)
 TEST(Ccolor, HueOutsideOneTurnIsTakenModuloATurn)
 {
     expectRgb(Ccolor::createFromHSV(2 * kPi, 1.f, 1.f), 255, 0, 0);
-    // -2 pi is -359.5 degrees, truncated to -359, which is 1 degree.
-    expectRgb(Ccolor::createFromHSV(-2 * kPi, 1.f, 1.f), 255, 4, 0);
     expectRgb(Ccolor::createFromHSV(3 * kPi, 1.f, 1.f), 0, 255, 255);
+    // Negative hues round to the nearest whole degree like positive ones: -2 pi is red again
+    // and -60 degrees is magenta (300 degrees), not one degree beside them.
+    expectRgb(Ccolor::createFromHSV(-2 * kPi, 1.f, 1.f), 255, 0, 0);
+    expectRgb(Ccolor::createFromHSV(-kPi / 3, 1.f, 1.f), 255, 0, 255);
+    expectRgb(Ccolor::createFromHSV(5 * kPi / 3, 1.f, 1.f), 255, 0, 255);
 }
 
 TEST(Ccolor, FloatVectorsConvertByTruncation)

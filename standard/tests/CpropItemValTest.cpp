@@ -1,27 +1,14 @@
 #include "CpropItemVal.h"
 
 #include "Cproperty.h"
+#include "propTestSupport.h"
 
 #include <memory>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
-namespace {
-
-// Runs `action` and returns the id and message text of the Cproperty::Cthrow it throws
-// (id -1 when it throws nothing).
-template <class F> std::pair<int, std::string> errorOf(F action)
-{
-    try {
-        action();
-    } catch (const Cproperty::Cthrow& ex) {
-        return { ex.getError(), ex.getErrStr(false) };
-    }
-    return { -1, std::string() };
-}
-
-} // namespace
+using propTest::errorOf;
 
 TEST(CpropItemVal, ReportsClassNameAndTypeCodes)
 {

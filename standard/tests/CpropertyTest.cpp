@@ -1,8 +1,11 @@
 #include "Cproperty.h"
 
 #include "CatExitPool.h"
+#include "CbaseVecN.h"
+#include "Ccolor.h"
 #include "CpathHolder.h"
 #include "CpropItem.h"
+#include "CpropertyEnum.h"
 #include "Ctranslator.h"
 #include "testLogRecorder.h"
 
@@ -11,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -570,4 +574,126 @@ TEST(Cproperty, PrLogAlignsTheKeysAndSkipsInvisibleItems)
     EXPECT_EQ("a         5", sink.entries[1].textErr);
     EXPECT_EQ("long      0.500000000000", sink.entries[2].textErr);
     EXPECT_EQ(ClogDefs::LT_WARNING, sink.entries[2].type);
+}
+
+namespace {
+
+const CpropertyEnum::Tenum s_modes[]
+    = { { "Off", 0 }, { "Slow", 1 }, { "Fast", 2 }, { nullptr, -1 } };
+
+// An owner with one item of every text, choice, vector and colour kind.
+class CkindsOwner : public Cproperty
+{
+public:
+    CkindsOwner()
+        : Cproperty(nullptr)
+    {
+        appendToken("name", m_name);
+        appendToken("names", m_names);
+        appendToken("on", m_on);
+        appendToken("mode", m_mode, m_modes);
+        appendToken("speed", m_speed, m_modes);
+        appendTokenFileName("file", m_file);
+        appendTokenPathName("dir", m_dir);
+        appendToken("size", m_size);
+        appendToken("origin", m_origin, FLOAT_FIXED);
+        appendToken("steps", m_steps);
+        appendToken("weights", m_weights, FLOAT_GENERAL);
+        appendToken("col", m_colour);
+    }
+
+    std::string values() const
+    {
+        std::string text;
+        for (const CpropItem* item : prGetList())
+            text += item->getName() + "=" + item->getVal() + " ";
+        return text;
+    }
+
+    const CpropertyEnum m_modes { s_modes };
+    std::string m_name = "probe";
+    std::vector<std::string> m_names { "a", "b" };
+    bool m_on = true;
+    int m_mode = 1;
+    std::string m_speed = "Fast";
+    std::string m_file = "/data/a.txt";
+    std::string m_dir = "/data";
+    Cvector2<int> m_size { 640, 480 };
+    Cvector3<double> m_origin { 0.5, 0, -1 };
+    CbaseVecN<short> m_steps { 1, 2 };
+    CbaseVecN<float> m_weights { 0.25f };
+    Ccolor m_colour { 255, 0, 128 };
+};
+
+} // namespace
+
+TEST(Cproperty, DeclaresTextChoiceVectorAndColourItems)
+{
+    CkindsOwner owner;
+    struct Case
+    {
+        const char* key;
+        const char* clName;
+        unsigned long type;
+    };
+    const Case cases[] = {
+        { "name", "CpropItemString", 0 },
+        { "names", "CpropItemStrings", 0 },
+        { "on", "CpropItemBool", 0 },
+        { "mode", "CpropItemEnum", 0 },
+        { "speed", "CpropItemEnumStr", 0 },
+        { "file", "CpropItemFileName", 0 },
+        { "dir", "CpropItemPathName", 0 },
+        { "size", "CpropItemVecF", 0x20008 },
+        { "origin", "CpropItemVecF", 0x20100 },
+        { "steps", "CpropItemVecN", 0x40002 },
+        { "weights", "CpropItemVecN", 0x40080 },
+        { "col", "CpropItemColor", 0x20008 },
+    };
+    ASSERT_EQ(std::size(cases), owner.prGetList().size());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const CpropItem* item = owner.prSearch(c.key);
+        ASSERT_NE(nullptr, item);
+        EXPECT_STREQ(c.clName, item->clName());
+        EXPECT_EQ(c.type, item->clType());
+    }
+    EXPECT_EQ("name=probe names=[[a][b]] on=True mode=Slow speed=Fast file=/data/a.txt dir=/data "
+              "size=[ 640 480 ] origin=[ 0.500000000000 0.000000000000 -1.000000000000 ] "
+              "steps=[ 1 2 ] weights=[ 0.25 ] col=[ 255 0 128 ] ",
+        owner.values());
+    EXPECT_TRUE(owner.prStdIsStd());
+}
+
+TEST(Cproperty, TextChoiceVectorAndColourItemsTakeEntriesAndRestoreDefaults)
+{
+    CkindsOwner owner;
+    const char* const entries[] = { "name=[other probe]", "names=[[x]]", "on=false", "mode=Fast",
+        "speed=Off", "file=[/tmp/b.txt]", "dir=[/tmp]", "size=[1 2]", "origin=[1 2 3]", "steps=[5]",
+        "weights=[]", "col=[1 2 3]" };
+    for (const char* entry : entries) {
+        SCOPED_TRACE(entry);
+        owner.prSet(entry, false);
+    }
+    EXPECT_EQ("other probe", owner.m_name);
+    EXPECT_EQ(std::vector<std::string> { "x" }, owner.m_names);
+    EXPECT_FALSE(owner.m_on);
+    EXPECT_EQ(2, owner.m_mode);
+    EXPECT_EQ("Off", owner.m_speed);
+    EXPECT_EQ("/tmp/b.txt", owner.m_file);
+    EXPECT_EQ(Cvector2<int>(1, 2), owner.m_size);
+    EXPECT_EQ((CbaseVecN<short> { 5 }), owner.m_steps);
+    EXPECT_TRUE(owner.m_weights.empty());
+    EXPECT_EQ(Ccolor(1, 2, 3), owner.m_colour);
+    EXPECT_FALSE(owner.prStdIsStd());
+
+    // The set's copies bind the same variables with the same defaults.
+    CkindsOwner other;
+    other.prCopyRefs(owner, true, false, false);
+    other.prStdSetVal();
+    EXPECT_TRUE(owner.prStdIsStd());
+    EXPECT_EQ("probe", owner.m_name);
+    EXPECT_EQ("Fast", owner.m_speed);
+    EXPECT_EQ(Ccolor(255, 0, 128), owner.m_colour);
+    EXPECT_EQ(Cvector3<double>(0.5, 0, -1), owner.m_origin);
 }

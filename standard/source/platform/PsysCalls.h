@@ -7,11 +7,13 @@
 #include "tarkel_0015_export.h"
 
 #include <dirent.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/types.h>
+#include <time.h>
 
 namespace platform {
 
@@ -63,6 +65,20 @@ struct TsysCalls
     int (*dlclose)(void* handle);
     char* (*dlerror)();
     int (*dlinfo)(void* handle, int request, void* argument);
+
+    // Threads and events (Pthread.cpp).
+    int (*threadCreate)(
+        pthread_t* thread, const pthread_attr_t* attr, void* (*entry)(void*), void* arg);
+    int (*condInit)(pthread_cond_t* cond, const pthread_condattr_t* attr);
+    int (*condDestroy)(pthread_cond_t* cond);
+    int (*condWait)(pthread_cond_t* cond, pthread_mutex_t* mutex);
+    int (*condTimedWait)(pthread_cond_t* cond, pthread_mutex_t* mutex, const timespec* until);
+    int (*condBroadcast)(pthread_cond_t* cond);
+    int (*mutexLock)(pthread_mutex_t* mutex);
+    /// The nice value of thread `tid` (errno semantics of getpriority).
+    int (*getNice)(pid_t tid);
+    /// Sets the nice value of thread `tid`; 0 or -1 with errno.
+    int (*setNice)(pid_t tid, int nice);
 };
 
 /// The table in use; entries may be replaced by tests and restored from `defaultSysCalls()`.

@@ -1,0 +1,69 @@
+#pragma once
+
+// Helpers the matrix, eigen-decomposition and solver tests share: matrices written row by row,
+// exact comparison of shape and elements, and distances between matrices.
+
+#include "Cmatrix.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace testMatrix {
+
+template <class T> struct Telement
+{
+    using type = T;
+};
+
+/// A matrix from its rows (all of the same length): `rows({{1, 2}, {3, 4}})` for double,
+/// `rows<float>(...)` for float.
+template <class T = double>
+math::Cmatrix<T> rows(
+    std::initializer_list<std::initializer_list<typename Telement<T>::type>> values)
+{
+    const unsigned m = unsigned(values.size());
+    const unsigned n = m ? unsigned(values.begin()->size()) : 0;
+    math::Cmatrix<T> A(m, n);
+    T* out = A.getBase();
+    for (const auto& row : values)
+        out = std::copy(row.begin(), row.end(), out);
+    return A;
+}
+
+template <class T> math::Cmatrix<T> identity(unsigned n)
+{
+    math::Cmatrix<T> I(n, n);
+    I.setIdentity();
+    return I;
+}
+
+template <class T> std::vector<T> elements(const math::Cmatrix<T>& A)
+{
+    return std::vector<T>(A.begin(), A.end());
+}
+
+/// Same shape and exactly the same elements.
+template <class T>
+void expectMatrix(const math::Cmatrix<T>& expected, const math::Cmatrix<T>& actual)
+{
+    EXPECT_EQ(expected.m(), actual.m());
+    EXPECT_EQ(expected.n(), actual.n());
+    EXPECT_EQ(elements(expected), elements(actual));
+}
+
+/// The largest element difference; both matrices must have the same shape.
+template <class T> T maxAbsDiff(const math::Cmatrix<T>& A, const math::Cmatrix<T>& B)
+{
+    EXPECT_EQ(A.m(), B.m());
+    EXPECT_EQ(A.n(), B.n());
+    T d = 0;
+    for (std::size_t k = 0; k < A.size() && k < B.size(); ++k)
+        d = std::max(d, std::fabs(A.getBase()[k] - B.getBase()[k]));
+    return d;
+}
+
+} // namespace testMatrix

@@ -1,0 +1,12 @@
+#include "CprogressObjectCout.h"
+
+CprogressObjectCout::CprogressObjectCout()
+    : m_cout(*this)
+{
+    setHandler(&m_cout);
+}
+
+CprogressObjectCout::~CprogressObjectCout()
+{
+    setHandler(nullptr);
+}
