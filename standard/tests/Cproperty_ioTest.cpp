@@ -16,8 +16,8 @@
 
 using testFiles::CtempDir;
 using testFiles::expectThrow;
-using testPropertyFiles::CallNumbersOwner;
 using testPropertyFiles::CcamOwner;
+using testPropertyFiles::CnumbersOwner;
 using testPropertyFiles::readText;
 using testPropertyFiles::valuesOf;
 using testPropertyFiles::warnings;
@@ -186,7 +186,7 @@ TEST(Cproperty_io, AllRegisteredSetsRoundTripThroughOneTextFile)
     CtempDir dir;
     const std::string file = dir.file("all.cfg");
     CcamOwner cam("camAll");
-    CallNumbersOwner numbers("numbersAll");
+    CnumbersOwner numbers("numbersAll");
     CcamOwner hidden("hiddenAll", false);
     cam.m_i = 11;
     numbers.change();
@@ -196,9 +196,8 @@ TEST(Cproperty_io, AllRegisteredSetsRoundTripThroughOneTextFile)
     Cproperty::cnfWriteAll(file);
     const std::string text = readText(file);
     EXPECT_EQ("[camAll]\nf=1.5\ni=11\n", blockOf(text, cam));
-    EXPECT_EQ("[numbersAll]\nletter=q\nshort=-77\nint=123456\nlong=-99999\nbyte=0xfe\n"
-              "word=0xbeef\ndword=0xdeadbeef\nfloat=0.25\nfixed=2.500000\ndouble=-1234.5\n"
-              "sci=6.500000000000e-20\n",
+    EXPECT_EQ("[numbersAll]\nletter=q\nshort=-77\ngain=7\noffset=-99999\nflags=0x7e\n"
+              "mask=0xbeef\nid=0x0000abcd\nscale=1.75\nratio=0.250000000000\n",
         blockOf(text, numbers));
     // Registry order.
     EXPECT_LT(text.find("[camAll]"), text.find("[numbersAll]"));

@@ -11,8 +11,9 @@
 #include <gtest/gtest.h>
 
 using testFiles::CtempDir;
-using testPropertyFiles::CallNumbersOwner;
 using testPropertyFiles::CcamOwner;
+using testPropertyFiles::CkindsOwner;
+using testPropertyFiles::CnumbersOwner;
 using testPropertyFiles::readText;
 using testPropertyFiles::valuesOf;
 using testPropertyFiles::warnings;
@@ -141,17 +142,69 @@ TEST(Cproperty_ioTxt, ARoundTripKeepsEveryNumberKind)
     const std::string file = dir.file("numbers.cfg");
     std::string written;
     {
-        CallNumbersOwner owner("numbers");
+        CnumbersOwner owner("numbers");
         owner.change();
         Cproperty_ioTxt(owner).write(file, false);
         written = valuesOf(owner);
     }
-    CallNumbersOwner owner("numbers");
+    CnumbersOwner owner("numbers");
     ASSERT_NE(written, valuesOf(owner));
     TlogRecorder sink;
     Cproperty_ioTxt(owner).read(file);
     EXPECT_EQ(written, valuesOf(owner));
     EXPECT_TRUE(warnings(sink).empty());
+}
+
+TEST(Cproperty_ioTxt, ARoundTripKeepsEveryTextChoiceVectorAndColourKind)
+{
+    CtempDir dir;
+    const std::string file = dir.file("kinds.cfg");
+    writeText(file, "[before]\nx=1\n\n[kinds]\nold=1\n\n# after\n");
+    std::string written;
+    {
+        CkindsOwner owner("kinds");
+        owner.change();
+        Cproperty_ioTxt(owner).write(file, false);
+        written = owner.values();
+    }
+    // The long vector spans lines; the rest of the file stays.
+    EXPECT_EQ("[before]\nx=1\n\n[kinds]\nname=[other probe]\nnames=[[x y][][z]]\non=False\n"
+              "mode=Fast\nspeed=Off\nfile=[/tmp/b c.txt]\ndir=[/tmp/dir]\nsize=[ -1 2 ]\n"
+              "origin=[ 1.250000000000 -2.000000000000 1.000000000000e+20 ]\n"
+              "steps=\\\n        [ 9\\\n          8\\\n          7\\\n          6\\\n"
+              "          5\\\n          4\\\n          3\\\n          2\\\n          1 ]\n"
+              "weights=[ ]\ncol=[ 1 2 3 ]\n\n# after\n",
+        readText(file));
+
+    CkindsOwner owner("kinds");
+    ASSERT_NE(written, owner.values());
+    TlogRecorder sink;
+    Cproperty_ioTxt(owner).read(file);
+    EXPECT_EQ(written, owner.values());
+    EXPECT_TRUE(warnings(sink).empty());
+
+    // Rewriting passes over the continuation lines of the old block.
+    owner.m_steps = CbaseVecN<short> { 4 };
+    Cproperty_ioTxt(owner).write(file, false);
+    const std::string text = readText(file);
+    EXPECT_NE(
+        std::string::npos, text.find("\nsteps=[ 4 ]\nweights=[ ]\ncol=[ 1 2 3 ]\n\n# after\n"))
+        << text;
+    EXPECT_EQ(std::string::npos, text.find("          1 ]")) << text;
+}
+
+TEST(Cproperty_ioTxt, RefusedTextsAreWarningsToo)
+{
+    std::istringstream in("[kinds]\nname=[open\non=maybe\nsize=[1 2 3]\nmode=Fast\n");
+    CkindsOwner owner("kinds");
+    TlogRecorder sink;
+    Cproperty_ioTxt(owner).read(in);
+    EXPECT_EQ(2, owner.m_mode);
+    EXPECT_EQ("probe", owner.m_name);
+    EXPECT_TRUE(owner.m_on);
+    EXPECT_EQ(3u, warnings(sink).size());
+    for (const std::string& warning : warnings(sink))
+        EXPECT_NE(std::string::npos, warning.find(" (Line: ")) << warning;
 }
 
 TEST(Cproperty_ioTxt, UnknownKeysAndRefusedValuesAreWarningsAndReadingGoesOn)
@@ -292,12 +345,12 @@ TEST(Cproperty_ioTxt, RelativeNamesAreTakenFromTheWorkingDirectory)
 
 TEST(Cproperty_ioTxt, WriteLineGivesTheNameAndTheChangedEntries)
 {
-    CallNumbersOwner owner("line");
+    CnumbersOwner owner("line");
     EXPECT_EQ("line", Cproperty_ioTxt(owner).writeLine(true));
-    owner.m_int = 17;
-    EXPECT_EQ("line int=17", Cproperty_ioTxt(owner).writeLine(true));
-    EXPECT_EQ("line letter=k short=-3 int=17 long=1000 byte=0x11 word=0xff00 dword=0x00000100 "
-              "float=1 fixed=0.500000 double=0.5 sci=1.000000000000e-03",
+    owner.m_gain = 7;
+    EXPECT_EQ("line gain=7", Cproperty_ioTxt(owner).writeLine(true));
+    EXPECT_EQ("line letter=k short=-3 gain=7 offset=1000 flags=0x11 mask=0xff00 id=0x00000100 "
+              "scale=1 ratio=0.500000000000",
         Cproperty_ioTxt(owner).writeLine(false));
 }
 
@@ -306,15 +359,34 @@ TEST(Cproperty_ioTxt, ReadLineReadsWhatWriteLineWrote)
     std::string line;
     std::string written;
     {
-        CallNumbersOwner owner("line");
+        CnumbersOwner owner("line");
         owner.change();
         line = Cproperty_ioTxt(owner).writeLine(false);
         written = valuesOf(owner);
     }
-    CallNumbersOwner owner("line");
+    CnumbersOwner owner("line");
     TlogRecorder sink;
     Cproperty_ioTxt(owner).readLine(line);
     EXPECT_EQ(written, valuesOf(owner));
+    EXPECT_TRUE(warnings(sink).empty());
+}
+
+TEST(Cproperty_ioTxt, TheOneLineFormKeepsEveryKindOnOneLine)
+{
+    std::string line;
+    std::string written;
+    {
+        CkindsOwner owner("kinds");
+        owner.change();
+        line = Cproperty_ioTxt(owner).writeLine(true);
+        written = owner.values();
+    }
+    EXPECT_EQ(std::string::npos, line.find('\n')) << line;
+    EXPECT_NE(std::string::npos, line.find(" steps=[ 9 8 7 6 5 4 3 2 1 ]")) << line;
+    CkindsOwner owner("kinds");
+    TlogRecorder sink;
+    Cproperty_ioTxt(owner).readLine(line);
+    EXPECT_EQ(written, owner.values());
     EXPECT_TRUE(warnings(sink).empty());
 }
 

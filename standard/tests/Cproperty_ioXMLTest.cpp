@@ -13,8 +13,9 @@
 
 using testFiles::CtempDir;
 using testFiles::expectThrow;
-using testPropertyFiles::CallNumbersOwner;
 using testPropertyFiles::CcamOwner;
+using testPropertyFiles::CkindsOwner;
+using testPropertyFiles::CnumbersOwner;
 using testPropertyFiles::readText;
 using testPropertyFiles::valuesOf;
 using testPropertyFiles::writeText;
@@ -143,14 +144,14 @@ TEST(Cproperty_ioXML, ASetRoundTripsThroughAFileOfItsOwn)
     const std::string file = dir.file("numbers.xml");
     std::string written;
     {
-        CallNumbersOwner owner("numbers");
+        CnumbersOwner owner("numbers");
         owner.change();
         Cproperty_ioXML(owner).write(file, false);
         written = valuesOf(owner);
     }
     EXPECT_EQ(0u, fileTree(file).find("property[name=numbers]{")) << fileTree(file);
 
-    CallNumbersOwner owner("numbers");
+    CnumbersOwner owner("numbers");
     ASSERT_NE(written, valuesOf(owner));
     Cproperty_ioXML(owner).read(file);
     EXPECT_EQ(written, valuesOf(owner));
@@ -159,6 +160,29 @@ TEST(Cproperty_ioXML, ASetRoundTripsThroughAFileOfItsOwn)
     CcamOwner cam("numbers");
     Cproperty_ioXML(cam).write(file, false);
     EXPECT_EQ("property[name=numbers]{attrib[name=f]=1.5;attrib[name=i]=3;}", fileTree(file));
+}
+
+TEST(Cproperty_ioXML, ARoundTripKeepsEveryTextChoiceVectorAndColourKind)
+{
+    CtempDir dir;
+    const std::string file = dir.file("kinds.xml");
+    writeText(file, "<Configuration><property name=\"before\"/></Configuration>");
+    std::string written;
+    {
+        CkindsOwner owner("kinds");
+        owner.change();
+        Cproperty_ioXML(owner).write(file, false);
+        written = valuesOf(owner);
+    }
+    const std::string tree = fileTree(file);
+    EXPECT_EQ(0u, tree.find("Configuration{property[name=before];property[name=kinds]{")) << tree;
+    EXPECT_NE(std::string::npos, tree.find("attrib[name=steps]=[ 9 8 7 6 5 4 3 2 1 ];")) << tree;
+    EXPECT_NE(std::string::npos, tree.find("attrib[name=name]=other probe;")) << tree;
+
+    CkindsOwner owner("kinds");
+    ASSERT_NE(written, valuesOf(owner));
+    Cproperty_ioXML(owner).read(file);
+    EXPECT_EQ(written, valuesOf(owner));
 }
 
 TEST(Cproperty_ioXML, ReadingAStreamNotifiesTheOwnerTwiceWhenTheSetWasFound)
@@ -257,7 +281,7 @@ TEST(Cproperty_ioXML, AllRegisteredSetsRoundTripThroughOneXmlFile)
     CtempDir dir;
     const std::string file = dir.file("all.xml");
     CcamOwner cam("camXml");
-    CallNumbersOwner numbers("numbersXml");
+    CnumbersOwner numbers("numbersXml");
     CcamOwner hidden("hiddenXml", false);
     cam.m_i = -8;
     numbers.change();

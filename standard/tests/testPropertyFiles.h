@@ -1,10 +1,14 @@
 #pragma once
 
-// Helpers of the configuration-file tests: an owner with one item of every kind the tests
-// store, whole-file reads and writes of text, and the warnings a test log sink received.
+// Helpers of the property-set and configuration-file tests: owners with items of every kind,
+// whole-file reads and writes of text, and the warnings a test log sink received.
 
+#include "CbaseVecN.h"
+#include "Ccolor.h"
 #include "CpropItem.h"
 #include "Cproperty.h"
+#include "CpropertyEnum.h"
+#include "Cvector.h"
 #include "testLogRecorder.h"
 
 #include <fstream>
@@ -54,54 +58,122 @@ public:
     mutable int m_get = 0;
 };
 
-/// A set with one item of every number kind, for round trips.
-class CallNumbersOwner : public Cproperty
+/// An owner as the components of the system write them: one item of every number type, bound
+/// to members in the constructor, and a count of the `setCnfParams` calls.
+class CnumbersOwner : public Cproperty
 {
 public:
-    explicit CallNumbersOwner(const std::string& name)
-        : Cproperty(nullptr)
+    explicit CnumbersOwner(CpropertyHolder* holder = nullptr)
+        : Cproperty(holder)
     {
-        prSetName(name, true);
         appendToken("letter", m_letter, 'a', 'z');
         appendToken("short", m_short, -100, 100);
-        appendToken("int", m_int, 0, 0);
-        appendToken("long", m_long, -100000L, 100000L);
-        appendToken("byte", m_byte, 0, 0);
-        appendToken("word", m_word, 0, 0);
-        appendToken("dword", m_dword, 0, 0);
-        appendToken("float", m_float, 0.0f, 0.0f);
-        appendToken("fixed", m_fixed, FLOAT_FIXED, 0.0f, 0.0f);
-        appendToken("double", m_double, 0.0, 0.0);
-        appendToken("sci", m_sci, FLOAT_SCIENTIFIC, 0.0, 0.0);
+        appendToken("gain", m_gain, 0, 10);
+        appendToken("offset", m_offset, -100000L, 100000L);
+        appendToken("flags", m_flags, 0, 0x7f);
+        appendToken("mask", m_mask, 0, 0);
+        appendToken("id", m_id, 0x10ul, 0xfffful);
+        appendToken("scale", m_scale, 0.5f, 2.0f);
+        appendToken("ratio", m_ratio, FLOAT_FIXED, 0.0, 1.0);
+    }
+    /// The same, registered under `name`.
+    explicit CnumbersOwner(const std::string& name)
+        : CnumbersOwner()
+    {
+        prSetName(name, true);
     }
 
-    /// Values other than the defaults, each representable exactly in its text.
+    bool setCnfParams() override
+    {
+        ++m_applied;
+        return true;
+    }
+
+    std::string values() const { return valuesOf(*this); }
+
+    /// Values other than the defaults, each written exactly.
     void change()
     {
         m_letter = 'q';
         m_short = -77;
-        m_int = 123456;
-        m_long = -99999;
-        m_byte = 0xfe;
-        m_word = 0xbeef;
-        m_dword = 0xdeadbeef;
-        m_float = 0.25f;
-        m_fixed = 2.5f;
-        m_double = -1234.5;
-        m_sci = 6.5e-20;
+        m_gain = 7;
+        m_offset = -99999;
+        m_flags = 0x7e;
+        m_mask = 0xbeef;
+        m_id = 0xabcd;
+        m_scale = 1.75f;
+        m_ratio = 0.25;
     }
 
     char m_letter = 'k';
     short m_short = -3;
-    int m_int = 2;
-    long m_long = 1000;
-    unsigned char m_byte = 0x11;
-    unsigned short m_word = 0xff00;
-    unsigned long m_dword = 0x100;
-    float m_float = 1.0f;
-    float m_fixed = 0.5f;
-    double m_double = 0.5;
-    double m_sci = 1e-3;
+    int m_gain = 2;
+    long m_offset = 1000;
+    unsigned char m_flags = 0x11;
+    unsigned short m_mask = 0xff00;
+    unsigned long m_id = 0x100;
+    float m_scale = 1.0f;
+    double m_ratio = 0.5;
+    int m_applied = 0;
+};
+
+/// An owner with one item of every text, choice, vector and colour kind; registered under
+/// `name` unless that is "default".
+class CkindsOwner : public Cproperty
+{
+public:
+    explicit CkindsOwner(const std::string& name = prGetDefaultName())
+        : Cproperty(nullptr)
+    {
+        prSetName(name, true);
+        appendToken("name", m_name);
+        appendToken("names", m_names);
+        appendToken("on", m_on);
+        appendToken("mode", m_mode, m_modes);
+        appendToken("speed", m_speed, m_modes);
+        appendTokenFileName("file", m_file);
+        appendTokenPathName("dir", m_dir);
+        appendToken("size", m_size);
+        appendToken("origin", m_origin, FLOAT_FIXED);
+        appendToken("steps", m_steps);
+        appendToken("weights", m_weights, FLOAT_GENERAL);
+        appendToken("col", m_colour);
+    }
+
+    std::string values() const { return valuesOf(*this); }
+
+    /// Values other than the defaults; `m_steps` gets enough elements to span several lines.
+    void change()
+    {
+        m_name = "other probe";
+        m_names = { "x y", "", "z" };
+        m_on = false;
+        m_mode = 2;
+        m_speed = "Off";
+        m_file = "/tmp/b c.txt";
+        m_dir = "/tmp/dir";
+        m_size = Cvector2<int>(-1, 2);
+        m_origin = Cvector3<double>(1.25, -2, 1e20);
+        m_steps = CbaseVecN<short> { 9, 8, 7, 6, 5, 4, 3, 2, 1 };
+        m_weights = CbaseVecN<float> {};
+        m_colour = Ccolor(1, 2, 3);
+    }
+
+    static constexpr CpropertyEnum::Tenum s_modes[]
+        = { { "Off", 0 }, { "Slow", 1 }, { "Fast", 2 }, { nullptr, -1 } };
+    const CpropertyEnum m_modes { s_modes };
+    std::string m_name = "probe";
+    std::vector<std::string> m_names { "a", "b" };
+    bool m_on = true;
+    int m_mode = 1;
+    std::string m_speed = "Fast";
+    std::string m_file = "/data/a.txt";
+    std::string m_dir = "/data";
+    Cvector2<int> m_size { 640, 480 };
+    Cvector3<double> m_origin { 0.5, 0, -1 };
+    CbaseVecN<short> m_steps { 1, 2 };
+    CbaseVecN<float> m_weights { 0.25f };
+    Ccolor m_colour { 255, 0, 128 };
 };
 
 inline void writeText(const std::string& path, const std::string& text)
