@@ -33,9 +33,10 @@ const CbaseTransl::TtabTransl Cproperty_io::Cthrow::errStr[] = {
 
 namespace {
 
-// The configured file name. It lives on the C heap outside the memory tracker, so that the
-// tracker, itself a property set, can be configured from it; the exit pool frees it at
-// priority 1000, after everything that might still save its settings.
+// The configured file name. It lives on the C heap outside the memory tracker: the tracker is
+// itself a property set configured through this name, which must therefore be no allocation
+// of its own bookkeeping. The exit pool frees it at priority 1000, after everything that might
+// still save its settings.
 struct CconfigFile
 {
     std::basic_string<char, std::char_traits<char>, core::CallocNoTrack<char>> name;
