@@ -30,8 +30,9 @@ namespace core {
 /// its parameter.
 [[noreturn]] TARKEL_EXPORT void throwBadAlloc(std::size_t size);
 
-/// What the allocation entry points need of the memory tracker. The tracker registers itself
-/// with setMemTrackHooks when it is created and removes itself when it is destroyed.
+/// What the allocation entry points need of the memory tracker. The process's tracker installs
+/// itself with setMemTrackHooks when tracking is switched on and removes itself when it is
+/// destroyed.
 class TARKEL_EXPORT CmemTrackHooks
 {
 public:
@@ -45,7 +46,9 @@ public:
     virtual std::size_t memForget(void* block) noexcept = 0;
 };
 
-/// Installs (or, with null, removes) the tracker behind the entry points.
+/// Installs (or, with null, removes) the tracker behind the entry points. Returns once no call
+/// of the entry points uses the hooks installed before, so they may then be destroyed; must
+/// not be called from inside a hook.
 TARKEL_EXPORT void setMemTrackHooks(CmemTrackHooks* hooks);
 
 } // namespace core

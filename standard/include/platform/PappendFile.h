@@ -30,6 +30,11 @@ public:
         append, ///< keep what the file holds and write after it
         truncate ///< empty the file first
     };
+    /// Who may read and write the file.
+    enum Taccess {
+        everyone, ///< a new file gets the permissions the umask allows
+        ownerOnly ///< read and write for the owner only, also for a file that exists already
+    };
 
     /// No file open.
     CappendFile();
@@ -39,8 +44,10 @@ public:
     CappendFile& operator=(const CappendFile&) = delete;
 
     /// Closes any open file, then opens `path` (relative to the working directory) for writing
-    /// at its end. False when it cannot be opened (see `error`); no file is open then.
-    bool open(const std::string& path, Tmode mode);
+    /// at its end. False when it cannot be opened (see `error`); no file is open then. With
+    /// `ownerOnly` a file that exists is restricted before anything is written (when this
+    /// process owns it).
+    bool open(const std::string& path, Tmode mode, Taccess access = everyone);
     /// Closes the file (nothing when none is open). Keeps `error`.
     void close();
     /// True while a file is open.

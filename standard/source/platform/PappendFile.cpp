@@ -25,14 +25,14 @@ CappendFile::~CappendFile()
     close();
 }
 
-bool CappendFile::open(const std::string& path, Tmode mode)
+bool CappendFile::open(const std::string& path, Tmode mode, Taccess access)
 {
     close();
     int flags = O_WRONLY | O_CREAT | O_APPEND;
     if (mode == truncate)
         flags |= O_TRUNC;
     // The system-call table adds close-on-exec, so a started program never inherits the log.
-    const int fd = sysCalls().open(path.c_str(), flags, 0666);
+    const int fd = sysCalls().open(path.c_str(), flags, access == ownerOnly ? 0600 : 0666);
     if (fd < 0) {
         m_impl->error = errno;
         return false;
@@ -43,6 +43,8 @@ bool CappendFile::open(const std::string& path, Tmode mode)
         sysCalls().close(fd);
         return false;
     }
+    if (access == ownerOnly && (info.st_mode & 077) != 0 && info.st_uid == sysCalls().geteuid())
+        sysCalls().fchmod(fd, 0600);
     m_impl->fd = fd;
     m_impl->position = static_cast<std::uint64_t>(info.st_size);
     m_impl->error = 0;

@@ -33,14 +33,18 @@ struct TunwindState
     std::size_t toSkip;
     std::size_t stored = 0;
     bool limitReached = false;
+    bool endReached = false;
 };
 
 _Unwind_Reason_Code unwindStep(_Unwind_Context* context, void* data)
 {
     TunwindState& state = *static_cast<TunwindState*>(data);
     const std::uintptr_t ip = _Unwind_GetIP(context);
-    if (ip == 0)
+    if (ip == 0) {
+        // The outermost frame's caller.
+        state.endReached = true;
         return _URC_END_OF_STACK;
+    }
     if (state.toSkip > 0) {
         --state.toSkip;
         return _URC_NO_REASON;
@@ -99,7 +103,7 @@ __attribute__((noinline)) std::size_t captureStack(
         return libraryWalk(frames, maxFrames, skip, complete);
     TunwindState state { frames, maxFrames, 2 + skip };
     const _Unwind_Reason_Code rc = _Unwind_Backtrace(&unwindStep, &state);
-    complete = state.limitReached || rc == _URC_END_OF_STACK;
+    complete = state.limitReached || state.endReached || rc == _URC_END_OF_STACK;
     return state.stored;
 }
 

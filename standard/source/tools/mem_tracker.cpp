@@ -1,15 +1,55 @@
+// The allocation entry points of every module, the global new and delete operators of the whole
+// process, and their connection to the memory tracker. They live in this one file so that the
+// tracker's source-file filter hides all their frames from the call stacks it records.
+
+#include "tools/mem_tracker.h"
+
 #include "CthrowPattern.h"
 #include "memTrackerEntry.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <limits>
+#include <new>
+#include <thread>
 
 namespace {
 
 // The tracker behind the entry points; null while none is active. Read without a lock: the
 // tracker publishes itself only when it is fully built.
-std::atomic<core::CmemTrackHooks*> s_hooks{nullptr};
+std::atomic<core::CmemTrackHooks*> s_hooks { nullptr };
+// Calls that may be using the installed hooks. Removing the hooks waits until it is 0, so a
+// tracker is never destroyed under a call that has just read its address.
+std::atomic<unsigned> s_hookCalls { 0 };
+
+// The hooks for one call, or null. Without hooks it costs one load.
+class ThookCall
+{
+public:
+    ThookCall()
+    {
+        if (!s_hooks.load(std::memory_order_acquire))
+            return;
+        // Counted first, then read again: a remover that saw no call in flight after it
+        // cleared the pointer makes this read see null.
+        s_hookCalls.fetch_add(1, std::memory_order_seq_cst);
+        m_counted = true;
+        m_hooks = s_hooks.load(std::memory_order_seq_cst);
+    }
+    ~ThookCall()
+    {
+        if (m_counted)
+            s_hookCalls.fetch_sub(1, std::memory_order_seq_cst);
+    }
+    ThookCall(const ThookCall&) = delete;
+    ThookCall& operator=(const ThookCall&) = delete;
+
+    core::CmemTrackHooks* get() const { return m_hooks; }
+
+private:
+    core::CmemTrackHooks* m_hooks = nullptr;
+    bool m_counted = false;
+};
 
 } // namespace
 
@@ -19,7 +59,24 @@ CmemTrackHooks::~CmemTrackHooks() = default;
 
 void setMemTrackHooks(CmemTrackHooks* hooks)
 {
-    s_hooks.store(hooks, std::memory_order_release);
+    s_hooks.store(hooks, std::memory_order_seq_cst);
+    while (s_hookCalls.load(std::memory_order_seq_cst) != 0)
+        std::this_thread::yield();
+}
+
+void CmemTracker::Chooks::memTrack(void* block, std::size_t size) noexcept
+{
+    m_tracker.memTrack(block, size);
+}
+
+void CmemTracker::Chooks::memFree(void* block) noexcept
+{
+    m_tracker.memFree(block);
+}
+
+std::size_t CmemTracker::Chooks::memForget(void* block) noexcept
+{
+    return m_tracker.memForget(block);
 }
 
 } // namespace core
@@ -31,7 +88,8 @@ void* core_memTracker_track(void* block, std::size_t size, bool throwOnFailure)
             CORE_THROW(CthrowBase(CthrowBase::ERR_MALLOC, std::c_empty) << size);
         return nullptr;
     }
-    if (core::CmemTrackHooks* hooks = s_hooks.load(std::memory_order_acquire))
+    const ThookCall call;
+    if (core::CmemTrackHooks* hooks = call.get())
         hooks->memTrack(block, size);
     return block;
 }
@@ -47,7 +105,7 @@ void* core_memTracker_calloc(std::size_t count, std::size_t size, bool throwOnFa
     if (size != 0 && count > std::numeric_limits<std::size_t>::max() / size) {
         if (throwOnFailure)
             CORE_THROW(CthrowBase(CthrowBase::ERR_MALLOC, std::c_empty)
-                       << std::numeric_limits<std::size_t>::max());
+                << std::numeric_limits<std::size_t>::max());
         return nullptr;
     }
     const std::size_t bytes = count * size;
@@ -56,7 +114,8 @@ void* core_memTracker_calloc(std::size_t count, std::size_t size, bool throwOnFa
 
 void* core_memTracker_realloc(void* block, std::size_t size, bool throwOnFailure)
 {
-    core::CmemTrackHooks* hooks = s_hooks.load(std::memory_order_acquire);
+    const ThookCall call;
+    core::CmemTrackHooks* hooks = call.get();
     // The record goes first: once realloc has moved the block, its old address may be handed
     // out to another thread at once.
     const std::size_t oldSize = hooks && block ? hooks->memForget(block) : 0;
@@ -72,8 +131,144 @@ void core_memTracker_free(void* block)
 {
     if (!block)
         return;
-    if (core::CmemTrackHooks* hooks = s_hooks.load(std::memory_order_acquire))
+    const ThookCall call;
+    if (core::CmemTrackHooks* hooks = call.get())
         hooks->memFree(block);
     else
         std::free(block);
+}
+
+// --- the global new and delete operators ---
+//
+// Defined once, here, with default visibility: every module's allocations go through the entry
+// points, and a block allocated in one module may be freed in any other.
+
+namespace {
+
+void* allocate(std::size_t size)
+{
+    return core_memTracker_malloc(size, true);
+}
+
+void* allocateNoThrow(std::size_t size) noexcept
+{
+    try {
+        return core_memTracker_malloc(size, false);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+// Aligned blocks come from aligned_alloc (whose size must be a multiple of the alignment) and are
+// tracked like any other; free() releases them.
+void* allocateAligned(std::size_t size, std::align_val_t align, bool throwOnFailure)
+{
+    const std::size_t a = static_cast<std::size_t>(align);
+    const std::size_t wanted = size ? size : 1;
+    void* p = nullptr;
+    if (wanted <= std::numeric_limits<std::size_t>::max() - (a - 1))
+        p = std::aligned_alloc(a, (wanted + a - 1) / a * a);
+    return core_memTracker_track(p, size, throwOnFailure);
+}
+
+} // namespace
+
+__attribute__((visibility("default"))) void* operator new(std::size_t size)
+{
+    return allocate(size);
+}
+__attribute__((visibility("default"))) void* operator new[](std::size_t size)
+{
+    return allocate(size);
+}
+__attribute__((visibility("default"))) void* operator new(
+    std::size_t size, const std::nothrow_t&) noexcept
+{
+    return allocateNoThrow(size);
+}
+__attribute__((visibility("default"))) void* operator new[](
+    std::size_t size, const std::nothrow_t&) noexcept
+{
+    return allocateNoThrow(size);
+}
+__attribute__((visibility("default"))) void* operator new(std::size_t size, std::align_val_t align)
+{
+    return allocateAligned(size, align, true);
+}
+__attribute__((visibility("default"))) void* operator new[](
+    std::size_t size, std::align_val_t align)
+{
+    return allocateAligned(size, align, true);
+}
+__attribute__((visibility("default"))) void* operator new(
+    std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept
+{
+    try {
+        return allocateAligned(size, align, false);
+    } catch (...) {
+        return nullptr;
+    }
+}
+__attribute__((visibility("default"))) void* operator new[](
+    std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept
+{
+    try {
+        return allocateAligned(size, align, false);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+__attribute__((visibility("default"))) void operator delete(void* p) noexcept
+{
+    core_memTracker_free(p);
+}
+__attribute__((visibility("default"))) void operator delete[](void* p) noexcept
+{
+    core_memTracker_free(p);
+}
+__attribute__((visibility("default"))) void operator delete(void* p, std::size_t) noexcept
+{
+    core_memTracker_free(p);
+}
+__attribute__((visibility("default"))) void operator delete[](void* p, std::size_t) noexcept
+{
+    core_memTracker_free(p);
+}
+__attribute__((visibility("default"))) void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    core_memTracker_free(p);
+}
+__attribute__((visibility("default"))) void operator delete[](
+    void* p, const std::nothrow_t&) noexcept
+{
+    core_memTracker_free(p);
+}
+__attribute__((visibility("default"))) void operator delete(void* p, std::align_val_t) noexcept
+{
+    core_memTracker_free(p);
+}
+__attribute__((visibility("default"))) void operator delete[](void* p, std::align_val_t) noexcept
+{
+    core_memTracker_free(p);
+}
+__attribute__((visibility("default"))) void operator delete(
+    void* p, std::size_t, std::align_val_t) noexcept
+{
+    core_memTracker_free(p);
+}
+__attribute__((visibility("default"))) void operator delete[](
+    void* p, std::size_t, std::align_val_t) noexcept
+{
+    core_memTracker_free(p);
+}
+__attribute__((visibility("default"))) void operator delete(
+    void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    core_memTracker_free(p);
+}
+__attribute__((visibility("default"))) void operator delete[](
+    void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    core_memTracker_free(p);
 }
