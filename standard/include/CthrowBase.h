@@ -70,10 +70,13 @@ public:
         ERR_API_CALL
     };
 
-    CthrowBase(int id, const std::string& eei);
-    CthrowBase(const std::string& name, int id, const std::string& eei);
+    // The constructors are frames of their own (never inlined): a captured call stack leaves out
+    // exactly theirs, so its first frame is the code that built the exception.
+    __attribute__((noinline)) CthrowBase(int id, const std::string& eei);
+    __attribute__((noinline)) CthrowBase(const std::string& name, int id, const std::string& eei);
     /// Chains a clone of `previous` (its dynamic type is kept).
-    CthrowBase(const CthrowBase& previous, int id, const std::string& eei);
+    __attribute__((noinline)) CthrowBase(const CthrowBase& previous, int id, const std::string& eei);
+    __attribute__((noinline))
     CthrowBase(const CthrowBase& previous, const std::string& name, int id, const std::string& eei);
     CthrowBase(const CthrowBase& other);
     CthrowBase& operator=(const CthrowBase& other);
@@ -147,6 +150,10 @@ protected:
     /// The call-stack listing of the log: a title line, a line when the stack is incomplete,
     /// then one indented line per frame that the debug help's source-file filter keeps.
     static std::string callStackText(const core::TcallStack& stack);
+    /// Called by each constructor of a derived class (the pattern does it) after its base was
+    /// built: leaves the constructor's own frame, the first one captured, out of the call stack,
+    /// so that the first frame is the code that built the exception. Nothing without a stack.
+    void dropConstructorFrame();
     bool isLogged() const { return m_logged; }
     void setLogged() const { m_logged = true; }
 

@@ -26,9 +26,10 @@
 
 #define CORE_THROW_MEMBERS(X, B)                                                               \
 public:                                                                                        \
-    X(int id, const std::string& eei);                                                         \
-    X(const std::string& name, int id, const std::string& eei);                                \
-    X(const CthrowBase& previous, int id, const std::string& eei);                             \
+    __attribute__((noinline)) X(int id, const std::string& eei);                               \
+    __attribute__((noinline)) X(const std::string& name, int id, const std::string& eei);      \
+    __attribute__((noinline)) X(const CthrowBase& previous, int id, const std::string& eei);   \
+    __attribute__((noinline))                                                                  \
     X(const CthrowBase& previous, const std::string& name, int id, const std::string& eei);    \
     X(const X& other);                                                                         \
     X& operator=(const X& other);                                                              \
@@ -59,22 +60,28 @@ public:                                                                         
     [[noreturn]] void throw_this() const override;                                             \
     static const CbaseTransl::TtabTransl errStr[];
 
+// The four constructors are never inlined (see CORE_THROW_MEMBERS) and each leaves its own frame
+// out of a captured call stack, so that its first frame stays the code that built the exception.
 #define CORE_THROW_DEFINE(QX, X, B)                                                            \
     QX::X(int id, const std::string& eei)                                                      \
         : B(id, eei)                                                                           \
     {                                                                                          \
+        dropConstructorFrame();                                                                \
     }                                                                                          \
     QX::X(const std::string& name, int id, const std::string& eei)                             \
         : B(name, id, eei)                                                                     \
     {                                                                                          \
+        dropConstructorFrame();                                                                \
     }                                                                                          \
     QX::X(const CthrowBase& previous, int id, const std::string& eei)                          \
         : B(previous, id, eei)                                                                 \
     {                                                                                          \
+        dropConstructorFrame();                                                                \
     }                                                                                          \
     QX::X(const CthrowBase& previous, const std::string& name, int id, const std::string& eei) \
         : B(previous, name, id, eei)                                                           \
     {                                                                                          \
+        dropConstructorFrame();                                                                \
     }                                                                                          \
     QX::X(const QX& other) = default;                                                          \
     QX& QX::operator=(const QX& other) = default;                                              \

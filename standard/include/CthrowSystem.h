@@ -16,9 +16,10 @@ public:
         ERR_sysProcFork
     };
 
-    /// ERR_sysSystem with `sysErrorStr()` as extra information.
-    CthrowSystem();
-    CthrowSystem(const CthrowBase& previous);
+    /// ERR_sysSystem with `sysErrorStr()` as extra information. Never inlined, like the other
+    /// constructors, so a captured call stack can leave out their frames.
+    __attribute__((noinline)) CthrowSystem();
+    __attribute__((noinline)) CthrowSystem(const CthrowBase& previous);
 
     /// The text of the calling thread's last C library error (`errno`); "" when it is 0.
     static std::string sysErrorStr();

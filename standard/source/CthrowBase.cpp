@@ -58,8 +58,8 @@ CthrowBase::CthrowBase(const CthrowBase& previous, int id, const std::string& ee
     init(std::string(), id, eei);
 }
 
-CthrowBase::CthrowBase(const CthrowBase& previous, const std::string& name, int id,
-                       const std::string& eei)
+CthrowBase::CthrowBase(
+    const CthrowBase& previous, const std::string& name, int id, const std::string& eei)
     : m_previous(previous.clone())
 {
     init(name, id, eei);
@@ -85,6 +85,12 @@ __attribute__((noinline)) void CthrowBase::init(
         debugHelp().callStack(*stack, depth, 2);
         m_info.callStack = std::move(stack);
     }
+}
+
+void CthrowBase::dropConstructorFrame()
+{
+    if (m_info.callStack && !m_info.callStack->frames.empty())
+        m_info.callStack->frames.erase(m_info.callStack->frames.begin());
 }
 
 CthrowBase& CthrowBase::operator<<(const char* text)

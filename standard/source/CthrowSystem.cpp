@@ -15,11 +15,13 @@ const CbaseTransl::TtabTransl CthrowSystem::errStr[] = {
 CthrowSystem::CthrowSystem()
     : CthrowBase(ERR_sysSystem, sysErrorStr())
 {
+    dropConstructorFrame();
 }
 
 CthrowSystem::CthrowSystem(const CthrowBase& previous)
     : CthrowBase(previous, ERR_sysSystem, sysErrorStr())
 {
+    dropConstructorFrame();
 }
 
 std::string CthrowSystem::sysErrorStr()

@@ -65,6 +65,17 @@ bool contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
+// The title lines of the leaked blocks among the messages `sink` received.
+std::vector<std::string> leakTitles(const TlogRecorder& sink)
+{
+    std::vector<std::string> titles;
+    for (const TlogRecorder::Tentry& e : sink.entries) {
+        if (e.text.find("---------- Speicherloch") == 0)
+            titles.push_back(e.text);
+    }
+    return titles;
+}
+
 // The report lines of one tracker on standard output.
 class CmemTrackerFixture : public ::testing::Test
 {
@@ -488,7 +499,7 @@ TEST_F(CmemTrackerFixture, BlocksFreedByAnotherThreadDuringAReportAreFreedAfterI
     tracker.setDumpOutput(0);
     tracker.init(false);
     tracker.setDumpOutput(2);
-    void* first = track(16, "first");
+    track(16, "first");
     void* second = track(16, "second");
     void* during = nullptr;
     bool intact = false;
@@ -510,23 +521,15 @@ TEST_F(CmemTrackerFixture, BlocksFreedByAnotherThreadDuringAReportAreFreedAfterI
     blocks.push_back(during);
     EXPECT_TRUE(intact);
 
-    std::size_t shown = 0;
-    for (const TlogRecorder::Tentry& e : sink.entries)
-        shown += e.text.find("---------- Speicherloch") == 0;
-    EXPECT_EQ(2u, shown);
+    EXPECT_EQ(2u, leakTitles(sink).size());
     // The freed block is gone; the one allocated during the report is kept.
     EXPECT_EQ(2u, tracker.trackedCount());
     sink.entries.clear();
     tracker.dumpLeaks();
-    std::vector<std::string> leaks;
-    for (const TlogRecorder::Tentry& e : sink.entries) {
-        if (e.text.find("---------- Speicherloch") == 0)
-            leaks.push_back(e.text);
-    }
+    const std::vector<std::string> leaks = leakTitles(sink);
     ASSERT_EQ(2u, leaks.size());
     for (const std::string& leak : leaks)
         EXPECT_FALSE(contains(leak, addressText(second) + ":")) << leak;
-    (void)first;
 }
 
 TEST_F(CmemTrackerFixture, ABlockMovedDuringAReportKeepsOnlyItsNewRecord)
@@ -555,11 +558,7 @@ TEST_F(CmemTrackerFixture, ABlockMovedDuringAReportKeepsOnlyItsNewRecord)
     EXPECT_EQ(1u, tracker.trackedCount());
     sink.entries.clear();
     tracker.dumpLeaks();
-    std::vector<std::string> leaks;
-    for (const TlogRecorder::Tentry& e : sink.entries) {
-        if (e.text.find("---------- Speicherloch") == 0)
-            leaks.push_back(e.text);
-    }
+    const std::vector<std::string> leaks = leakTitles(sink);
     ASSERT_EQ(1u, leaks.size());
     EXPECT_TRUE(contains(leaks[0], addressText(moved) + ": 4096 Bytes")) << leaks[0];
     // Outside a report a forgotten record is simply gone.

@@ -216,6 +216,24 @@ __attribute__((noinline)) CthrowBase buildInOwnFrame(int& line)
     return ex;
 }
 
+// The same for exceptions of derived classes, whose constructors are frames of their own too.
+template <class E>
+__attribute__((noinline)) E buildDerivedInOwnFrame(int& line)
+{
+    line = __LINE__ + 1;
+    E ex(E::ERR_TEST, std::c_empty);
+    s_built = s_built + 1;
+    return ex;
+}
+
+__attribute__((noinline)) CthrowSystem buildSystemInOwnFrame(int& line)
+{
+    line = __LINE__ + 1;
+    CthrowSystem ex;
+    s_built = s_built + 1;
+    return ex;
+}
+
 bool contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
@@ -259,6 +277,30 @@ TEST(CthrowBase, StackTraceNamesTheFunctionThatBuiltTheException)
     EXPECT_EQ(0u, listing.find("  Aufrufliste:\n    /")) << listing;
     EXPECT_TRUE(contains(listing, "CthrowBaseTest.cpp (" + std::to_string(line) + "): "));
     EXPECT_FALSE(contains(listing, "möglichwerweise"));
+}
+
+// The first frame of a derived class's exception was its own constructor, not the code that
+// built it.
+TEST(CthrowBase, ExceptionsOfDerivedClassesNameTheCodeThatBuiltThem)
+{
+    CthrowBase::enableStackTrace(8);
+    int derivedLine = 0;
+    int systemLine = 0;
+    const CthrowTestDerived derived = buildDerivedInOwnFrame<CthrowTestDerived>(derivedLine);
+    const CthrowSystem system = buildSystemInOwnFrame(systemLine);
+    CthrowBase::enableStackTrace(0);
+
+    const std::string derivedText = derived.getExtErrStr(false);
+    EXPECT_TRUE(contains(derivedText, "CthrowBaseTest.cpp (" + std::to_string(derivedLine) + "): "))
+        << derivedText;
+    EXPECT_TRUE(contains(derivedText, "buildDerivedInOwnFrame<CthrowTestDerived>(int&))"))
+        << derivedText;
+    const std::string systemText = system.getExtErrStr(false);
+    EXPECT_TRUE(contains(systemText, "CthrowBaseTest.cpp (" + std::to_string(systemLine) + "): "))
+        << systemText;
+    // A copy keeps the stack as it is.
+    const CthrowTestDerived copy(derived);
+    EXPECT_EQ(derivedText, copy.getExtErrStr(false));
 }
 
 TEST(CthrowBase, CaptureWithoutDebugHelpFallsBackToTheThrowSite)

@@ -313,6 +313,11 @@ bool symbolSourceLine(TsymbolSession& session, std::uintptr_t address, std::stri
     Dwfl_Module* module = moduleOf(session.dwfl, address);
     if (!module)
         return false;
+    // Only code of a compilation unit has lines: the line tables alone would give code without
+    // debug information (a start-up file) the last line before it.
+    Dwarf_Addr bias = 0;
+    if (!dwfl_module_addrdie(module, address, &bias))
+        return false;
     Dwfl_Line* info = dwfl_module_getsrc(module, address);
     if (!info)
         return false;
