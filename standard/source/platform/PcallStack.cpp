@@ -25,16 +25,25 @@ namespace platform {
 
 namespace {
 
+// Both walks start with frames of their own (and, in sanitizer builds, of interceptors): they
+// find the return address into the function that called captureStack and store what lies
+// beyond it and `skip` more frames.
+
 struct TunwindState
 {
     std::uintptr_t* frames;
     std::size_t maxFrames;
-    // Contexts still to leave out: captureStack's own, its caller's and `skip` more.
-    std::size_t toSkip;
+    std::uintptr_t anchor;
+    std::size_t skip;
+    bool anchorSeen = false;
+    std::size_t seen = 0;
     std::size_t stored = 0;
     bool limitReached = false;
     bool endReached = false;
 };
+
+// Frames looked at for the anchor before the walk is given up.
+constexpr std::size_t kAnchorSearch = 16;
 
 _Unwind_Reason_Code unwindStep(_Unwind_Context* context, void* data)
 {
@@ -45,8 +54,12 @@ _Unwind_Reason_Code unwindStep(_Unwind_Context* context, void* data)
         state.endReached = true;
         return _URC_END_OF_STACK;
     }
-    if (state.toSkip > 0) {
-        --state.toSkip;
+    if (!state.anchorSeen) {
+        state.anchorSeen = ip == state.anchor;
+        return ++state.seen < kAnchorSearch || state.anchorSeen ? _URC_NO_REASON : _URC_NORMAL_STOP;
+    }
+    if (state.skip > 0) {
+        --state.skip;
         return _URC_NO_REASON;
     }
     if (state.stored == state.maxFrames) {
@@ -58,15 +71,13 @@ _Unwind_Reason_Code unwindStep(_Unwind_Context* context, void* data)
 }
 
 // The C library's walk into a buffer of its own, then the wanted part is copied out.
-std::size_t libraryWalk(
-    std::uintptr_t* frames, std::size_t maxFrames, std::size_t skip, bool& complete)
+std::size_t libraryWalk(std::uintptr_t* frames, std::size_t maxFrames, std::size_t skip,
+    std::uintptr_t anchor, bool& complete)
 {
-    // backtrace's own frame gives the return address into captureStack, then its caller's.
-    const std::size_t lead = 2 + skip;
-    if (maxFrames > static_cast<std::size_t>(INT32_MAX) - lead - 1) {
-        maxFrames = static_cast<std::size_t>(INT32_MAX) - lead - 1;
-    }
-    const std::size_t wanted = lead + maxFrames + 1;
+    const std::size_t limit = static_cast<std::size_t>(INT32_MAX) - kAnchorSearch - 1;
+    skip = std::min(skip, limit);
+    maxFrames = std::min(maxFrames, limit - skip);
+    const std::size_t wanted = kAnchorSearch + skip + maxFrames + 1;
     void* local[128];
     void** buffer = local;
     if (wanted > sizeof local / sizeof local[0]) {
@@ -76,13 +87,20 @@ std::size_t libraryWalk(
             return 0;
         }
     }
-    const int got = ::backtrace(buffer, static_cast<int>(wanted));
-    // An empty walk could not start; a shorter one reached the outermost frame, as far as the
-    // C library tells.
-    complete = got > 0;
+    const std::size_t got
+        = static_cast<std::size_t>(std::max(::backtrace(buffer, static_cast<int>(wanted)), 0));
+    std::size_t first = got;
+    for (std::size_t i = 0; i < std::min(got, kAnchorSearch); ++i) {
+        if (reinterpret_cast<std::uintptr_t>(buffer[i]) == anchor) {
+            first = i + 1 + skip;
+            break;
+        }
+    }
+    // Without the anchor the walk could not start; otherwise it reached the outermost frame,
+    // as far as the C library tells.
+    complete = first <= got;
     std::size_t stored = 0;
-    for (std::size_t i = lead; i < static_cast<std::size_t>(std::max(got, 0)) && stored < maxFrames;
-         ++i)
+    for (std::size_t i = first; i < got && stored < maxFrames; ++i)
         frames[stored++] = reinterpret_cast<std::uintptr_t>(buffer[i]);
     if (buffer != local)
         std::free(buffer);
@@ -91,7 +109,7 @@ std::size_t libraryWalk(
 
 } // namespace
 
-// Not inlined: the frames to leave out are counted from this function's own.
+// Not inlined: its return address is the anchor of the walks.
 __attribute__((noinline)) std::size_t captureStack(
     std::uintptr_t* frames, std::size_t maxFrames, std::size_t skip, bool library, bool& complete)
 {
@@ -99,11 +117,13 @@ __attribute__((noinline)) std::size_t captureStack(
         complete = true;
         return 0;
     }
+    const std::uintptr_t anchor = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
     if (library)
-        return libraryWalk(frames, maxFrames, skip, complete);
-    TunwindState state { frames, maxFrames, 2 + skip };
+        return libraryWalk(frames, maxFrames, skip, anchor, complete);
+    TunwindState state { frames, maxFrames, anchor, skip };
     const _Unwind_Reason_Code rc = _Unwind_Backtrace(&unwindStep, &state);
-    complete = state.limitReached || state.endReached || rc == _URC_END_OF_STACK;
+    complete
+        = state.anchorSeen && (state.limitReached || state.endReached || rc == _URC_END_OF_STACK);
     return state.stored;
 }
 
