@@ -188,6 +188,9 @@ private:
     using Taddresses = std::vector<void*, CallocNoTrack<void*>>;
 
     void registerItems();
+    /// Installs the source-file filter of the tracker's own files, or removes it, as
+    /// "ShowInternal" says.
+    void applyShowInternal();
     /// A report line: `text` and a line feed.
     void report(const std::string& text) { dump(text + "\n"); }
     void reportChunks(const Tchunks& chunks);

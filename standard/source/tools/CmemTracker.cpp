@@ -102,7 +102,8 @@ void CmemTracker::registerItems()
     appendToken("TraceDepth", m_traceDepthItem, 0, 0);
     appendToken("MaxDataDump", m_maxDataDump, 0, 0);
     // Registered as shown; the tracker starts with its own frames hidden.
-    setShowInternalCalls(false);
+    m_showInternal = false;
+    applyShowInternal();
     m_debugHelp.setFastCallStack(m_fastCallStack);
 }
 
@@ -147,10 +148,7 @@ CmemTracker::~CmemTracker()
 
 bool CmemTracker::setCnfParams()
 {
-    const bool show = m_showInternal;
-    // Forces the filter to follow the value just read.
-    m_showInternal = !show;
-    setShowInternalCalls(show);
+    applyShowInternal();
     m_debugHelp.setFastCallStack(m_fastCallStack);
     m_traceDepth.store(static_cast<unsigned>(std::max(m_traceDepthItem, 0)));
     return true;
@@ -161,7 +159,12 @@ void CmemTracker::setShowInternalCalls(bool show)
     if (show == m_showInternal)
         return;
     m_showInternal = show;
-    if (show)
+    applyShowInternal();
+}
+
+void CmemTracker::applyShowInternal()
+{
+    if (m_showInternal)
         m_debugHelp.clearSrcFileFilter();
     else
         m_debugHelp.setSrcFileFilter(s_internalFiles);
