@@ -70,6 +70,7 @@ template <class T> struct CqPlaneGeomStdAbw
 ///   carry no meaning then. Too few points is such a case and throws nothing.
 /// - The closed-form fits work on coordinates relative to the centroid of the points, so data
 ///   far from the origin is fitted as accurately as data around it.
+/// - A record overload that reports a deviation stores NaN when the fit failed.
 template <class T> class NUMVO_EXPORT approximate
 {
 public:

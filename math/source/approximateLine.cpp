@@ -1,4 +1,3 @@
-#include "CmatrixCalc.h"
 #include "approximate.h"
 #include "approximateSums.h"
 
@@ -58,20 +57,11 @@ void approximate<T>::fitLineGeom(
         return;
     }
     const detail::Cscatter3<T> s = detail::scatter(points);
-    Cmatrix<T> cov(3, 3);
-    cov(0, 0) = s.xx;
-    cov(1, 1) = s.yy;
-    cov(2, 2) = s.zz;
-    cov(0, 1) = cov(1, 0) = s.xy;
-    cov(0, 2) = cov(2, 0) = s.xz;
-    cov(1, 2) = cov(2, 1) = s.yz;
-    Cmatrix<T> V;
-    CmatrixCalc<T>::getEigenvalue(cov, V);
-    const std::size_t n = points.size();
-    dev.stdAbw1 = stdDeviation(cov(0, 0), n);
-    dev.stdAbw2 = stdDeviation(cov(1, 1), n);
-    dev.stdAbw3 = stdDeviation(cov(2, 2), n);
-    line = Cline3<T>(s.mean, Cdirec3<T>(V(0, 0), V(0, 1), V(0, 2)));
+    const detail::Cprincipal<T> principal(s, points.size());
+    dev.stdAbw1 = principal.deviation[0];
+    dev.stdAbw2 = principal.deviation[1];
+    dev.stdAbw3 = principal.deviation[2];
+    line = Cline3<T>(s.mean, principal.axis[0]);
 }
 
 // The direction of largest spread is the eigenvector of the larger eigenvalue of the scatter

@@ -1,4 +1,3 @@
-#include "CmatrixCalc.h"
 #include "approximate.h"
 #include "approximateSums.h"
 
@@ -11,7 +10,6 @@ namespace {
 
 using detail::fitNaN;
 using detail::setInvalid;
-using detail::stdDeviation;
 
 // Fewer than three points give the invalid plane, three the plane through them; true when the
 // caller has to fit.
@@ -74,20 +72,11 @@ void approximate<T>::fitPlaneGeom(
         return;
     }
     const detail::Cscatter3<T> s = detail::scatter(points);
-    Cmatrix<T> cov(3, 3);
-    cov(0, 0) = s.xx;
-    cov(1, 1) = s.yy;
-    cov(2, 2) = s.zz;
-    cov(0, 1) = cov(1, 0) = s.xy;
-    cov(0, 2) = cov(2, 0) = s.xz;
-    cov(1, 2) = cov(2, 1) = s.yz;
-    Cmatrix<T> V;
-    CmatrixCalc<T>::getEigenvalue(cov, V);
-    const std::size_t n = points.size();
-    dev.stdAbw1 = stdDeviation(cov(2, 2), n);
-    dev.stdAbw2 = stdDeviation(cov(1, 1), n);
-    dev.stdAbw3 = stdDeviation(cov(0, 0), n);
-    plane.set(s.mean, Cdirec3<T>(V(2, 0), V(2, 1), V(2, 2)));
+    const detail::Cprincipal<T> principal(s, points.size());
+    dev.stdAbw1 = principal.deviation[2];
+    dev.stdAbw2 = principal.deviation[1];
+    dev.stdAbw3 = principal.deviation[0];
+    plane.set(s.mean, principal.axis[2]);
 }
 
 // Power iteration on the inertia tensor M = trace(C)·I - C, whose largest eigenvalue belongs to

@@ -1,14 +1,18 @@
 #pragma once
 
-// What the fits share: centroids and centred scatter sums, and the invalid results.
+// What the fits share: centroids, centred scatter sums and their principal directions, and the
+// invalid results.
 //
 // The scatter sums are taken in a second pass over the coordinates relative to the centroid.
 // One-pass raw sums, sum(a·b) - sum(a)·sum(b)/n, subtract numbers of the size n·|m|² that agree
 // in all but their last digits when the points lie far from the origin compared with their
 // spread.
 
+#include "Cdirec3.h"
 #include "Cline2.h"
 #include "Cline3.h"
+#include "Cmatrix.h"
+#include "CmatrixCalc.h"
 #include "Cplane3.h"
 #include "Cpoint2.h"
 #include "Cpoint3.h"
@@ -86,6 +90,33 @@ template <class T> T stdDeviation(T sumOfSquares, std::size_t n)
 {
     return std::sqrt(std::max(sumOfSquares, T(0)) / (T(n) - T(1)));
 }
+
+/// The principal directions of a scatter in space, from the eigen-decomposition of its
+/// covariance sums: axis k is the unit eigenvector of the k-th largest eigenvalue, and
+/// deviation k the standard deviation of the n points along it. Throws `int` 0 when the
+/// decomposition fails.
+template <class T> struct Cprincipal
+{
+    Cdirec3<T> axis[3];
+    T deviation[3];
+
+    Cprincipal(Cscatter3<T> const& s, std::size_t n)
+    {
+        Cmatrix<T> cov(3, 3);
+        cov(0, 0) = s.xx;
+        cov(1, 1) = s.yy;
+        cov(2, 2) = s.zz;
+        cov(0, 1) = cov(1, 0) = s.xy;
+        cov(0, 2) = cov(2, 0) = s.xz;
+        cov(1, 2) = cov(2, 1) = s.yz;
+        Cmatrix<T> V;
+        CmatrixCalc<T>::getEigenvalue(cov, V);
+        for (unsigned k = 0; k < 3; ++k) {
+            axis[k] = Cdirec3<T>(V(k, 0), V(k, 1), V(k, 2));
+            deviation[k] = stdDeviation(cov(k, k), n);
+        }
+    }
+};
 
 template <class T> void setInvalid(Cline2<T>& line)
 {

@@ -30,6 +30,14 @@ void expectSameLine(P2 const& point, P2 const& direction, L2 const& fitted, doub
     EXPECT_NEAR(0, math::cross(fitted.point - point, direction), tol);
 }
 
+struct TlineCase
+{
+    const char* name;
+    std::vector<P2> points;
+    P2 point;
+    P2 direction;
+};
+
 void expectInvalid(L2 const& line)
 {
     EXPECT_TRUE(std::isnan(line.point.x));
@@ -112,13 +120,7 @@ TEST(approximateLine, TwoPointsGiveTheLineThroughThemAndNaNDeviations)
 
 TEST(approximateLine, ClosedForm2DFollowsTheAxesAndDegenerateCases)
 {
-    const struct
-    {
-        const char* name;
-        std::vector<P2> points;
-        P2 point;
-        P2 direction;
-    } cases[] = {
+    const TlineCase cases[] = {
         { "horizontal", { P2(0, 2), P2(1, 2), P2(5, 2) }, P2(2, 2), P2(1, 0) },
         { "vertical", { P2(3, 0), P2(3, 1), P2(3, 7) }, P2(3, 8.0 / 3), P2(0, 1) },
         { "identical points", { P2(4, 4), P2(4, 4), P2(4, 4) }, P2(4, 4), P2(1, 0) },
@@ -139,13 +141,7 @@ TEST(approximateLine, ClosedForm2DFollowsTheAxesAndDegenerateCases)
 
 TEST(approximateLine, RecordOverload2DReportsSpreadAcrossAndAlong)
 {
-    const struct
-    {
-        const char* name;
-        std::vector<P2> points;
-        P2 point;
-        P2 direction;
-    } cases[] = {
+    const TlineCase cases[] = {
         { "along x", { P2(0, 0), P2(2, 0), P2(4, 0), P2(6, 0) }, P2(3, 0), P2(1, 0) },
         { "along y", { P2(0, 0), P2(0, 2), P2(0, 4), P2(0, 6) }, P2(0, 3), P2(0, 1) },
     };
