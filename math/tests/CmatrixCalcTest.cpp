@@ -15,6 +15,7 @@ using M = Cmatrix<double>;
 using Calc = math::CmatrixCalc<double>;
 using testMatrix::elements;
 using testMatrix::expectMatrix;
+using testMatrix::frobenius;
 using testMatrix::identity;
 using testMatrix::rows;
 
@@ -30,14 +31,6 @@ M diag(std::initializer_list<double> values)
         ++i;
     }
     return A;
-}
-
-template <class T> T frobenius(const Cmatrix<T>& A)
-{
-    T sum = 0;
-    for (T e : A)
-        sum += e * e;
-    return std::sqrt(sum);
 }
 
 template <class T> T distance(const Cmatrix<T>& A, const Cmatrix<T>& B)
