@@ -16,10 +16,18 @@ template <class T> Cmatrix<T> identity3()
     return I;
 }
 
-template <class T> void make4x4(Cmatrix<T>& out)
+// out = [B c; 0 0 0 1]; out is reshaped only when it is not 4 x 4 already.
+template <class T> void setHomogeneous(Cmatrix<T>& out, Cmatrix<T> const& B, Cpoint3<T> const& c)
 {
     if (out.m() != 4 || out.n() != 4)
         out.setSize(4, 4);
+    for (unsigned i = 0; i < 3; ++i) {
+        for (unsigned j = 0; j < 3; ++j)
+            out(i, j) = B(i, j);
+        out(i, 3) = c[i];
+        out(3, i) = T(0);
+    }
+    out(3, 3) = T(1);
 }
 
 } // namespace
@@ -173,14 +181,7 @@ template <class T> T CtransPrm3<T>::determinante() const
 
 template <class T> void CtransPrm3<T>::get4x4Matrix(Cmatrix<T>& out) const
 {
-    make4x4(out);
-    for (unsigned i = 0; i < 3; ++i) {
-        for (unsigned j = 0; j < 3; ++j)
-            out(i, j) = m_transform(i, j);
-        out(i, 3) = m_translation[i];
-        out(3, i) = T(0);
-    }
-    out(3, 3) = T(1);
+    setHomogeneous(out, m_transform, m_translation);
 }
 
 template <class T> Cmatrix<T> CtransPrm3<T>::get4x4Matrix() const
@@ -192,15 +193,7 @@ template <class T> Cmatrix<T> CtransPrm3<T>::get4x4Matrix() const
 
 template <class T> void CtransPrm3<T>::get4x4reMatrix(Cmatrix<T>& out) const
 {
-    make4x4(out);
-    for (unsigned i = 0; i < 3; ++i) {
-        for (unsigned j = 0; j < 3; ++j)
-            out(i, j) = m_transform(j, i);
-        out(i, 3) = -(m_transform(0, i) * m_translation.x + m_transform(1, i) * m_translation.y
-            + m_transform(2, i) * m_translation.z);
-        out(3, i) = T(0);
-    }
-    out(3, 3) = T(1);
+    setHomogeneous(out, m_transform.transp(), -multiplyTransposed(m_transform, m_translation));
 }
 
 template <class T> Cmatrix<T> CtransPrm3<T>::get4x4reMatrix() const

@@ -13,6 +13,7 @@
 using math::Cmatrix;
 using M = Cmatrix<double>;
 using Calc = math::CmatrixCalc<double>;
+using testMatrix::diag;
 using testMatrix::elements;
 using testMatrix::expectMatrix;
 using testMatrix::frobenius;
@@ -20,18 +21,6 @@ using testMatrix::identity;
 using testMatrix::rows;
 
 namespace {
-
-M diag(std::initializer_list<double> values)
-{
-    const unsigned n = unsigned(values.size());
-    M A(n, n, 0.0);
-    unsigned i = 0;
-    for (double v : values) {
-        A(i, i) = v;
-        ++i;
-    }
-    return A;
-}
 
 template <class T> T distance(const Cmatrix<T>& A, const Cmatrix<T>& B)
 {

@@ -16,6 +16,7 @@ using math::Cmatrix;
 using math::CthrowMath;
 using M = Cmatrix<double>;
 using SVD = math::Csolver_svd<double>;
+using testMatrix::diag;
 using testMatrix::expectMatrix;
 using testMatrix::expectThrows;
 using testMatrix::frobenius;
@@ -24,18 +25,6 @@ using testMatrix::maxAbsDiff;
 using testMatrix::rows;
 
 namespace {
-
-M diag(std::initializer_list<double> values)
-{
-    const unsigned n = unsigned(values.size());
-    M A(n, n, 0.0);
-    unsigned i = 0;
-    for (double v : values) {
-        A(i, i) = v;
-        ++i;
-    }
-    return A;
-}
 
 M column(std::initializer_list<double> values)
 {

@@ -2,6 +2,7 @@
 
 #include "CthrowMath.h"
 #include "testMatrix.h"
+#include "testPoint3.h"
 
 #include <cmath>
 #include <limits>
@@ -18,22 +19,17 @@ using P3 = math::Cpoint3<double>;
 using Q = math::Cquaternion<double>;
 using M = Cmatrix<double>;
 using Trans = math::CtransPrm3<double>;
+using testMatrix::diag;
 using testMatrix::expectMatrix;
 using testMatrix::expectThrows;
 using testMatrix::identity;
 using testMatrix::maxAbsDiff;
 using testMatrix::rows;
+using testPoint3::expectPoint;
 
 namespace {
 
 const double pi = std::acos(-1.0);
-
-void expectPoint(const P3& expected, const P3& actual, double tol)
-{
-    EXPECT_NEAR(expected.x, actual.x, tol);
-    EXPECT_NEAR(expected.y, actual.y, tol);
-    EXPECT_NEAR(expected.z, actual.z, tol);
-}
 
 void expectQuaternion(const Q& expected, const Q& actual, double tol)
 {
@@ -41,11 +37,6 @@ void expectQuaternion(const Q& expected, const Q& actual, double tol)
     EXPECT_NEAR(expected.x, actual.x, tol);
     EXPECT_NEAR(expected.y, actual.y, tol);
     EXPECT_NEAR(expected.z, actual.z, tol);
-}
-
-M diag(double a, double b, double c)
-{
-    return rows({ { a, 0, 0 }, { 0, b, 0 }, { 0, 0, c } });
 }
 
 } // namespace
@@ -123,10 +114,10 @@ TEST(CtransPrm3, ScaleComesFromTheColumnLengths)
 {
     Trans trans;
     trans.setTranslation(1, 1, 1);
-    trans.setRotation(diag(2, 3, 4));
+    trans.setRotation(diag({ 2, 3, 4 }));
     expectPoint(P3(2, 3, 4), trans.getScale(), 0.0);
     expectMatrix(identity<double>(3), trans.getRot_Matrix());
-    expectMatrix(diag(2, 3, 4), trans.getTrf_Matrix());
+    expectMatrix(diag({ 2, 3, 4 }), trans.getTrf_Matrix());
     expectQuaternion(Q(1, 0, 0, 0), trans.getQuaternion(), 0.0);
     P3 out;
     trans.transform(P3(1, 1, 1), out);
@@ -192,7 +183,7 @@ TEST(CtransPrm3, AHomogeneousMatrixSetsTheTranslation)
     expectMatrix(H, made.get4x4Matrix());
 
     // A 3 x 3 matrix keeps the translation given.
-    const Trans kept(diag(1, 1, 1), P3(-1, -2, -3));
+    const Trans kept(diag({ 1, 1, 1 }), P3(-1, -2, -3));
     expectPoint(P3(-1, -2, -3), kept.getTranslation(), 0.0);
 
     // A failing 4 x 4 matrix leaves its translation and scale behind; the quaternion stays.
@@ -208,9 +199,9 @@ TEST(CtransPrm3, AHomogeneousMatrixSetsTheTranslation)
 TEST(CtransPrm3, AReflectionIsTakenButHasNoQuaternion)
 {
     Trans trans;
-    trans.setNewPrm(diag(1, 1, -1));
-    expectMatrix(diag(1, 1, -1), trans.getRot_Matrix());
-    expectMatrix(diag(1, 1, -1), trans.getTrf_Matrix());
+    trans.setNewPrm(diag({ 1, 1, -1 }));
+    expectMatrix(diag({ 1, 1, -1 }), trans.getRot_Matrix());
+    expectMatrix(diag({ 1, 1, -1 }), trans.getTrf_Matrix());
     EXPECT_FALSE(trans.getQuaternion().isValid());
     EXPECT_TRUE(std::isnan(trans.getArc()));
     P3 out;
@@ -227,9 +218,9 @@ TEST(CtransPrm3, HalfTurnsTakeTheDiagonalBranches)
         Q expected;
     };
     const Tcase cases[] = {
-        { "about x", diag(1, -1, -1), Q(0, 1, 0, 0) },
-        { "about y", diag(-1, 1, -1), Q(0, 0, 1, 0) },
-        { "about z", diag(-1, -1, 1), Q(0, 0, 0, 1) },
+        { "about x", diag({ 1, -1, -1 }), Q(0, 1, 0, 0) },
+        { "about y", diag({ -1, 1, -1 }), Q(0, 0, 1, 0) },
+        { "about z", diag({ -1, -1, 1 }), Q(0, 0, 0, 1) },
         { "about (1, 1, 0)", rows({ { 0, 1, 0 }, { 1, 0, 0 }, { 0, 0, -1 } }),
             Q(0, std::sqrt(0.5), std::sqrt(0.5), 0) },
     };
@@ -334,12 +325,12 @@ TEST(CtransPrm3, TheSameVectorMayBeInputAndOutput)
 TEST(CtransPrm3, CopiesAreIndependent)
 {
     Trans trans;
-    trans.setRotation(diag(2, 2, 2));
+    trans.setRotation(diag({ 2, 2, 2 }));
     trans.setTranslation(1, 1, 1);
     const Trans copy(trans);
     trans.setNewPrm(identity<double>(3));
     trans.setTranslation(0, 0, 0);
-    expectMatrix(diag(2, 2, 2), copy.getTrf_Matrix());
+    expectMatrix(diag({ 2, 2, 2 }), copy.getTrf_Matrix());
     expectPoint(P3(1, 1, 1), copy.getTranslation(), 0.0);
     Trans assigned;
     assigned = copy;

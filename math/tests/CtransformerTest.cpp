@@ -3,6 +3,7 @@
 #include "CthrowMath.h"
 #include "CtransPrm3.h"
 #include "testMatrix.h"
+#include "testPoint3.h"
 
 #include <cmath>
 #include <random>
@@ -18,27 +19,12 @@ using M = math::Cmatrix<double>;
 using Tf = math::Ctransformer<double>;
 using testMatrix::expectThrows;
 using testMatrix::identity;
-using testMatrix::rows;
+using testPoint3::expectPoint;
+using testPoint3::expectPoints;
 
 namespace {
 
 const double pi = std::acos(-1.0);
-
-void expectPoint(const P3& expected, const P3& actual, double tol)
-{
-    EXPECT_NEAR(expected.x, actual.x, tol);
-    EXPECT_NEAR(expected.y, actual.y, tol);
-    EXPECT_NEAR(expected.z, actual.z, tol);
-}
-
-void expectPoints(const std::vector<P3>& expected, const std::vector<P3>& actual, double tol)
-{
-    ASSERT_EQ(expected.size(), actual.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE(i);
-        expectPoint(expected[i], actual[i], tol);
-    }
-}
 
 std::vector<P3> randomPoints(std::mt19937& rng, unsigned count)
 {

@@ -36,6 +36,20 @@ math::Cmatrix<T> rows(
     return A;
 }
 
+/// The square diagonal matrix of `values`: `diag({1, 5, 2})`.
+template <class T = double>
+math::Cmatrix<T> diag(std::initializer_list<typename Telement<T>::type> values)
+{
+    const unsigned n = unsigned(values.size());
+    math::Cmatrix<T> A(n, n, T(0));
+    unsigned i = 0;
+    for (T v : values) {
+        A(i, i) = v;
+        ++i;
+    }
+    return A;
+}
+
 template <class T> math::Cmatrix<T> identity(unsigned n)
 {
     math::Cmatrix<T> I(n, n);
