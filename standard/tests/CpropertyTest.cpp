@@ -8,6 +8,7 @@
 #include "CpropertyEnum.h"
 #include "Ctranslator.h"
 #include "testLogRecorder.h"
+#include "testPropertyFiles.h"
 
 #include <atomic>
 #include <cstdio>
@@ -23,52 +24,9 @@
 
 #include <gtest/gtest.h>
 
+using CtestOwner = testPropertyFiles::CnumbersOwner;
+
 namespace {
-
-// An owner as the components of the system write them: members bound in the constructor.
-class CtestOwner : public Cproperty
-{
-public:
-    explicit CtestOwner(CpropertyHolder* holder = nullptr)
-        : Cproperty(holder)
-    {
-        appendToken("letter", m_letter, 'a', 'z');
-        appendToken("short", m_short, -100, 100);
-        appendToken("gain", m_gain, 0, 10);
-        appendToken("offset", m_offset, -100000L, 100000L);
-        appendToken("flags", m_flags, 0, 0x7f);
-        appendToken("mask", m_mask, 0, 0);
-        appendToken("id", m_id, 0x10ul, 0xfffful);
-        appendToken("scale", m_scale, 0.5f, 2.0f);
-        appendToken("ratio", m_ratio, FLOAT_FIXED, 0.0, 1.0);
-    }
-
-    bool setCnfParams() override
-    {
-        ++m_applied;
-        return true;
-    }
-
-    // The values as text, to compare a whole owner at once.
-    std::string values() const
-    {
-        std::string text;
-        for (const CpropItem* item : prGetList())
-            text += item->getName() + "=" + item->getVal() + " ";
-        return text;
-    }
-
-    char m_letter = 'k';
-    short m_short = -3;
-    int m_gain = 2;
-    long m_offset = 1000;
-    unsigned char m_flags = 0x11;
-    unsigned short m_mask = 0xff00;
-    unsigned long m_id = 0x100;
-    float m_scale = 1.0f;
-    double m_ratio = 0.5;
-    int m_applied = 0;
-};
 
 // Registry names unique to one test, so that tests do not see each other's sets.
 std::string uniqueName(const char* base)
@@ -576,56 +534,7 @@ TEST(Cproperty, PrLogAlignsTheKeysAndSkipsInvisibleItems)
     EXPECT_EQ(ClogDefs::LT_WARNING, sink.entries[2].type);
 }
 
-namespace {
-
-const CpropertyEnum::Tenum s_modes[]
-    = { { "Off", 0 }, { "Slow", 1 }, { "Fast", 2 }, { nullptr, -1 } };
-
-// An owner with one item of every text, choice, vector and colour kind.
-class CkindsOwner : public Cproperty
-{
-public:
-    CkindsOwner()
-        : Cproperty(nullptr)
-    {
-        appendToken("name", m_name);
-        appendToken("names", m_names);
-        appendToken("on", m_on);
-        appendToken("mode", m_mode, m_modes);
-        appendToken("speed", m_speed, m_modes);
-        appendTokenFileName("file", m_file);
-        appendTokenPathName("dir", m_dir);
-        appendToken("size", m_size);
-        appendToken("origin", m_origin, FLOAT_FIXED);
-        appendToken("steps", m_steps);
-        appendToken("weights", m_weights, FLOAT_GENERAL);
-        appendToken("col", m_colour);
-    }
-
-    std::string values() const
-    {
-        std::string text;
-        for (const CpropItem* item : prGetList())
-            text += item->getName() + "=" + item->getVal() + " ";
-        return text;
-    }
-
-    const CpropertyEnum m_modes { s_modes };
-    std::string m_name = "probe";
-    std::vector<std::string> m_names { "a", "b" };
-    bool m_on = true;
-    int m_mode = 1;
-    std::string m_speed = "Fast";
-    std::string m_file = "/data/a.txt";
-    std::string m_dir = "/data";
-    Cvector2<int> m_size { 640, 480 };
-    Cvector3<double> m_origin { 0.5, 0, -1 };
-    CbaseVecN<short> m_steps { 1, 2 };
-    CbaseVecN<float> m_weights { 0.25f };
-    Ccolor m_colour { 255, 0, 128 };
-};
-
-} // namespace
+using testPropertyFiles::CkindsOwner;
 
 TEST(Cproperty, DeclaresTextChoiceVectorAndColourItems)
 {
