@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Ccircle2.h"
+#include "Ccircle3.h"
 #include "Cline2.h"
 #include "Cline3.h"
 #include "Cplane3.h"
@@ -56,6 +57,117 @@ template <class T> struct CqPlaneGeomStdAbw
     T stdAbw2; ///< out: the middle principal direction
     T stdAbw3; ///< out: the largest principal direction
 };
+
+/// Deviation of the algebraic circle fit.
+template <class T> struct CqCircleLsqStdAbw
+{
+    T stdAbw; ///< out: `StdAbwCircle2` of the points and the result
+};
+
+/// Parameters of the geometric circle fit in the plane. The tolerances bound the size of one
+/// iteration step of the radius and of the centre's x and y.
+template <class T> struct CqCircleGeom2D
+{
+    int maxIter; ///< step limit, compared as unsigned (see `approximate`)
+    T tolR;
+    T tolX;
+    T tolY;
+};
+
+/// `CqCircleGeom2D` with the deviation of the points from the result.
+template <class T> struct CqCircleGeom2DStdAbw
+{
+    int maxIter;
+    T tolR;
+    T tolX;
+    T tolY;
+    T stdAbw; ///< out: `StdAbwCircle2` of the points and the result
+};
+
+/// Parameters of the geometric circle fit in space. The tolerances bound the size of one
+/// iteration step of the centre's x and y in the circle's plane turned onto the xy plane, and
+/// of the radius. (The field order differs from the 2D record: fill the fields by name.)
+template <class T> struct CqCircleGeom3D
+{
+    int maxIter; ///< step limit, compared as unsigned (see `approximate`)
+    T tolX;
+    T tolY;
+    T tolR;
+};
+
+/// `CqCircleGeom3D` with the deviation of the points from the result.
+template <class T> struct CqCircleGeom3DStdAbw
+{
+    int maxIter;
+    T tolX;
+    T tolY;
+    T tolR;
+    T stdAbw; ///< out: sqrt(sum (|p_i - c| - r)² / (n - 1)), distances in space
+};
+
+/// Parameters of the geometric circle fit in space with a fixed radius.
+template <class T> struct CqCircleGeomRfix3D
+{
+    int maxIter; ///< step limit, compared as unsigned (see `approximate`)
+    T tolX;
+    T tolY;
+};
+
+/// `CqCircleGeomRfix3D` with the deviation of the points from the result.
+template <class T> struct CqCircleGeomRfix3DStdAbw
+{
+    int maxIter;
+    T tolX;
+    T tolY;
+    T stdAbw; ///< out: sqrt(sum (|p_i - c| - r)² / (n - 1)), distances in space
+};
+
+/// Deviation of the algebraic sphere fit.
+template <class T> struct CqSphereLsqStdAbw
+{
+    T stdAbw; ///< out: `StdAbwSphere` of the points and the result
+};
+
+/// Parameters of the geometric sphere fit: step limit and the bounds on one step of the radius
+/// and of the centre's x, y and z.
+template <class T> struct CqSphereGeom
+{
+    int maxIter; ///< step limit, compared as unsigned (see `approximate`)
+    T tolR;
+    T tolX;
+    T tolY;
+    T tolZ;
+};
+
+/// `CqSphereGeom` with the deviation of the points from the result.
+template <class T> struct CqSphereGeomStdAbw
+{
+    int maxIter;
+    T tolR;
+    T tolX;
+    T tolY;
+    T tolZ;
+    T stdAbw; ///< out: `StdAbwSphere` of the points and the result
+};
+
+/// Parameters of the geometric sphere fit with a fixed radius.
+template <class T> struct CqSphereGeomRfix
+{
+    int maxIter; ///< step limit, compared as unsigned (see `approximate`)
+    T tolX;
+    T tolY;
+    T tolZ;
+};
+
+/// `CqSphereGeomRfix` with the deviation of the points from the result.
+template <class T> struct CqSphereGeomRfixStdAbw
+{
+    int maxIter;
+    T tolX;
+    T tolY;
+    T tolZ;
+    T stdAbw; ///< out: `StdAbwSphere` of the points and the result
+};
 /// @}
 
 /// The fits of lines, planes, circles and spheres to point sets, and the deviations of points
@@ -69,7 +181,15 @@ template <class T> struct CqPlaneGeomStdAbw
 ///   sphere; and additionally normal x and d of the plane of a `Ccircle3`. The other components
 ///   carry no meaning then. Too few points is such a case and throws nothing.
 /// - The closed-form fits work on coordinates relative to the centroid of the points, so data
-///   far from the origin is fitted as accurately as data around it.
+///   far from the origin is fitted as accurately as data around it; so do the iterative ones.
+/// - The iterative (Gauss-Newton) fits start from the centroid (and, where the radius is
+///   fitted, the root mean square distance of the points from it), solve each step in the
+///   least-squares sense with `Csolver_svd`, and stop when every step component is within its
+///   tolerance. Their step count is compared with `maxIter` as an unsigned number, and a count
+///   equal to `maxIter` after the loop makes the result invalid, also when that last step met
+///   the tolerances: `maxIter` 1 always gives an invalid result, `maxIter` 0 the result of
+///   exactly one step, and a negative `maxIter` is a very large limit. A step that is not
+///   finite gives an invalid result at once.
 /// - A record overload that reports a deviation stores NaN when the fit failed.
 template <class T> class NUMVO_EXPORT approximate
 {
@@ -138,6 +258,79 @@ public:
     /// thrown.
     static void fitPlaneGeomFast(
         std::vector<Cpoint3<T>> const& points, Cplane3<T>& plane, CqPlaneGeomFast<T> const& prm);
+    /// @}
+
+    /// @name Circle fits
+    /// @{
+
+    /// Algebraic fit of a q + b u + c v = 1 (u, v the coordinates relative to the centroid, q =
+    /// u² + v²) through its 3 x 3 normal equations, solved by `Csolver_svd`. Fewer than four
+    /// points, and points that lie on a line within the precision of T (their spread across
+    /// their best line below 8·sqrt(eps) times their spread along it: 1.2e-7 for double, 2.8e-3
+    /// for float), give the invalid circle: the radius of such points cannot be told from
+    /// infinity. The rest get their radius to about 1e-3 or better. Exceptions of the solver pass
+    /// through.
+    static void fitCircleLsq(std::vector<Cpoint2<T>> const& points, Ccircle2<T>& circle);
+    /// As above, with `StdAbwCircle2` of the points and the result in `dev.stdAbw`.
+    static void fitCircleLsq(
+        std::vector<Cpoint2<T>> const& points, Ccircle2<T>& circle, CqCircleLsqStdAbw<T>& dev);
+    /// The same contract and result as `fitCircleLsq`.
+    static void fitCircleLsqBeta(std::vector<Cpoint2<T>> const& points, Ccircle2<T>& circle);
+    /// Geometric fit in the plane by Gauss-Newton steps on (radius, centre x, centre y). Fewer
+    /// than three points, no convergence (see the class) and every exception while allocating or
+    /// solving give the invalid circle; nothing is thrown.
+    static void fitCircleGeom(
+        std::vector<Cpoint2<T>> const& points, Ccircle2<T>& circle, CqCircleGeom2D<T> const& prm);
+    /// As above, with `StdAbwCircle2` of the points and the result in `prm.stdAbw`.
+    static void fitCircleGeom(
+        std::vector<Cpoint2<T>> const& points, Ccircle2<T>& circle, CqCircleGeom2DStdAbw<T>& prm);
+    /// Geometric fit in space, in the plane that `circle` holds on entry (kept as it is): the
+    /// points are turned so that the plane's normal points along z, the circle is fitted to
+    /// their x and y as in the plane (their distance from the plane is ignored), and its centre
+    /// is turned back and projected onto the plane. Fewer than three points, an invalid plane, no
+    /// convergence and every exception give the invalid circle (centre x, normal x, d and radius
+    /// NaN); nothing is thrown.
+    static void fitCircleGeom(
+        std::vector<Cpoint3<T>> const& points, Ccircle3<T>& circle, CqCircleGeom3D<T> const& prm);
+    /// As above, with the deviation in space of the points from the result in `prm.stdAbw`.
+    static void fitCircleGeom(
+        std::vector<Cpoint3<T>> const& points, Ccircle3<T>& circle, CqCircleGeom3DStdAbw<T>& prm);
+    /// As the geometric fit in space, with the radius that `circle` holds on entry kept: only
+    /// the centre is fitted.
+    static void fitCircleGeomRfix(std::vector<Cpoint3<T>> const& points, Ccircle3<T>& circle,
+        CqCircleGeomRfix3D<T> const& prm);
+    /// As above, with the deviation in space of the points from the result in `prm.stdAbw`.
+    static void fitCircleGeomRfix(std::vector<Cpoint3<T>> const& points, Ccircle3<T>& circle,
+        CqCircleGeomRfix3DStdAbw<T>& prm);
+    /// @}
+
+    /// @name Sphere fits
+    /// Fewer than four points give the invalid sphere.
+    /// @{
+
+    /// Algebraic fit of a q + b x + c y + d z = 1 (coordinates relative to the centroid, q = x²
+    /// + y² + z²) through its 4 x 4 normal equations, solved by `Csolver_svd`. Exceptions of the
+    /// solver pass through.
+    static void fitSphereLsq(std::vector<Cpoint3<T>> const& points, Csphere3<T>& sphere);
+    /// As above, with `StdAbwSphere` of the points and the result in `dev.stdAbw`.
+    static void fitSphereLsq(
+        std::vector<Cpoint3<T>> const& points, Csphere3<T>& sphere, CqSphereLsqStdAbw<T>& dev);
+    /// Geometric fit by Gauss-Newton steps on (radius, centre x, y, z). No convergence gives the
+    /// invalid sphere, and so does a failure to allocate the Jacobian; exceptions of the solver
+    /// pass through (`CthrowMath`, also for the Jacobian of a point at an iterate's centre,
+    /// which is not finite).
+    static void fitSphereGeom(
+        std::vector<Cpoint3<T>> const& points, Csphere3<T>& sphere, CqSphereGeom<T> const& prm);
+    /// As above, with `StdAbwSphere` of the points and the result in `prm.stdAbw`.
+    static void fitSphereGeom(
+        std::vector<Cpoint3<T>> const& points, Csphere3<T>& sphere, CqSphereGeomStdAbw<T>& prm);
+    /// As `fitSphereGeom`, with the radius that `sphere` holds on entry kept: only the centre is
+    /// fitted. A NaN radius gives the invalid sphere.
+    static void fitSphereGeomRfix(
+        std::vector<Cpoint3<T>> const& points, Csphere3<T>& sphere, CqSphereGeomRfix<T> const& prm);
+    /// As above, with `StdAbwSphere` of the points and the result in `prm.stdAbw`.
+    static void fitSphereGeomRfix(
+        std::vector<Cpoint3<T>> const& points, Csphere3<T>& sphere, CqSphereGeomRfixStdAbw<T>& prm);
     /// @}
 
     /// @name Deviations of points from shapes
