@@ -16,9 +16,11 @@ public:
     /// Stores centre and plane unchanged and the absolute value of the radius.
     Ccircle3(Cplane3<T> const& plane, Cpoint3<T> const& center, T const& radius);
     /// The circle through p1, p2 and p3, which lie in `plane` or near it: the points are turned
-    /// into the xy plane, the planar circle through them is solved in closed form, and its
-    /// centre is turned back and projected onto the plane; the object keeps a copy of the plane.
-    /// Collinear points give a centre and a radius that are not finite. Nothing is thrown.
+    /// (relative to p1) so that the plane's normal points along z, the planar circle through
+    /// their x and y is solved in closed form (their distance from the plane is ignored), and
+    /// its centre is turned back and projected onto the plane; the radius is the distance from
+    /// p1 to the centre in the plane. The object keeps a copy of the plane. Collinear points give
+    /// a centre and a radius that are not finite. Nothing is thrown.
     Ccircle3(
         Cplane3<T> const& plane, Cpoint3<T> const& p1, Cpoint3<T> const& p2, Cpoint3<T> const& p3);
 

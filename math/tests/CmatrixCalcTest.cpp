@@ -13,32 +13,14 @@
 using math::Cmatrix;
 using M = Cmatrix<double>;
 using Calc = math::CmatrixCalc<double>;
+using testMatrix::diag;
 using testMatrix::elements;
 using testMatrix::expectMatrix;
+using testMatrix::frobenius;
 using testMatrix::identity;
 using testMatrix::rows;
 
 namespace {
-
-M diag(std::initializer_list<double> values)
-{
-    const unsigned n = unsigned(values.size());
-    M A(n, n, 0.0);
-    unsigned i = 0;
-    for (double v : values) {
-        A(i, i) = v;
-        ++i;
-    }
-    return A;
-}
-
-template <class T> T frobenius(const Cmatrix<T>& A)
-{
-    T sum = 0;
-    for (T e : A)
-        sum += e * e;
-    return std::sqrt(sum);
-}
 
 template <class T> T distance(const Cmatrix<T>& A, const Cmatrix<T>& B)
 {

@@ -4,7 +4,6 @@
 #include "testMatrix.h"
 
 #include <cmath>
-#include <functional>
 #include <initializer_list>
 #include <limits>
 #include <random>
@@ -16,22 +15,12 @@ using math::Cmatrix;
 using math::CthrowMath;
 using M = Cmatrix<double>;
 using LU = math::Csolver_luDecomp<double>;
+using testMatrix::expectThrows;
 using testMatrix::identity;
 using testMatrix::maxAbsDiff;
 using testMatrix::rows;
 
 namespace {
-
-// Expects `op` to throw CthrowMath with `id`.
-void expectThrows(int id, const std::function<void()>& op)
-{
-    try {
-        op();
-        ADD_FAILURE() << "no exception";
-    } catch (const CthrowMath& e) {
-        EXPECT_EQ(id, e.getError());
-    }
-}
 
 // Exposes the decomposition without pivoting, which preparation does not use.
 class CluWithoutPivoting : public LU

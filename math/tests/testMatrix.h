@@ -1,12 +1,14 @@
 #pragma once
 
 // Helpers the matrix, eigen-decomposition and solver tests share: matrices written row by row,
-// exact comparison of shape and elements, and distances between matrices.
+// exact comparison of shape and elements, distances between matrices, expected exceptions.
 
 #include "Cmatrix.h"
+#include "CthrowMath.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -31,6 +33,20 @@ math::Cmatrix<T> rows(
     T* out = A.getBase();
     for (const auto& row : values)
         out = std::copy(row.begin(), row.end(), out);
+    return A;
+}
+
+/// The square diagonal matrix of `values`: `diag({1, 5, 2})`.
+template <class T = double>
+math::Cmatrix<T> diag(std::initializer_list<typename Telement<T>::type> values)
+{
+    const unsigned n = unsigned(values.size());
+    math::Cmatrix<T> A(n, n, T(0));
+    unsigned i = 0;
+    for (T v : values) {
+        A(i, i) = v;
+        ++i;
+    }
     return A;
 }
 
@@ -64,6 +80,26 @@ template <class T> T maxAbsDiff(const math::Cmatrix<T>& A, const math::Cmatrix<T
     for (std::size_t k = 0; k < A.size() && k < B.size(); ++k)
         d = std::max(d, std::fabs(A.getBase()[k] - B.getBase()[k]));
     return d;
+}
+
+/// The Frobenius norm √(Σ a²).
+template <class T> T frobenius(const math::Cmatrix<T>& A)
+{
+    T sum = 0;
+    for (T e : A)
+        sum += e * e;
+    return std::sqrt(sum);
+}
+
+/// Expects `op` to throw `math::CthrowMath` with `id`.
+inline void expectThrows(int id, const std::function<void()>& op)
+{
+    try {
+        op();
+        ADD_FAILURE() << "no exception";
+    } catch (const math::CthrowMath& e) {
+        EXPECT_EQ(id, e.getError());
+    }
 }
 
 } // namespace testMatrix

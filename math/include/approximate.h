@@ -1,0 +1,353 @@
+#pragma once
+
+#include "Ccircle2.h"
+#include "Ccircle3.h"
+#include "Cline2.h"
+#include "Cline3.h"
+#include "Cplane3.h"
+#include "Cpoint2.h"
+#include "Cpoint3.h"
+#include "Csphere3.h"
+#include "numvo_0015_export.h"
+
+#include <vector>
+
+namespace math {
+
+/// @name Parameter and deviation records of the fits
+/// Plain records: the caller fills every input field; "out" fields are written by the fit. A fit
+/// that fails (too few points, no convergence) writes NaN into every out field and leaves the
+/// input fields as they are.
+/// @{
+
+/// Deviations of a 3D line fit: the standard deviations of the points along the three principal
+/// directions, largest first (along the line).
+template <class T> struct CqLineGeom3DStdAbw
+{
+    T stdAbw1; ///< out: along the line
+    T stdAbw2; ///< out: the middle principal direction
+    T stdAbw3; ///< out: the smallest principal direction
+};
+
+/// Deviations of a 2D line fit.
+template <class T> struct CqLineGeom2DStdAbw
+{
+    T stdAbw1; ///< out: standard deviation across the line
+    T stdAbw2; ///< out: standard deviation along the line
+};
+
+/// Deviation of the algebraic 2D line fit.
+template <class T> struct CqLineLsqNStdAbw
+{
+    T stdAbw; ///< out: the mean squared orthogonal distance (no square root)
+};
+
+/// Parameters of the power-iteration plane fit.
+template <class T> struct CqPlaneGeomFast
+{
+    int maxIter; ///< the pass counter may exceed it once: at most maxIter + 2 passes
+    T tol; ///< bound on the change of the unit normal over one pass
+};
+
+/// Deviations of a plane fit: the standard deviations of the points along the three principal
+/// directions, smallest first (across the plane).
+template <class T> struct CqPlaneGeomStdAbw
+{
+    T stdAbw1; ///< out: across the plane
+    T stdAbw2; ///< out: the middle principal direction
+    T stdAbw3; ///< out: the largest principal direction
+};
+
+/// Deviation of the algebraic circle fit.
+template <class T> struct CqCircleLsqStdAbw
+{
+    T stdAbw; ///< out: `StdAbwCircle2` of the points and the result
+};
+
+/// Parameters of the geometric circle fit in the plane. The tolerances bound the size of one
+/// iteration step of the radius and of the centre's x and y.
+template <class T> struct CqCircleGeom2D
+{
+    int maxIter; ///< step limit, compared as unsigned (see `approximate`)
+    T tolR;
+    T tolX;
+    T tolY;
+};
+
+/// `CqCircleGeom2D` with the deviation of the points from the result.
+template <class T> struct CqCircleGeom2DStdAbw
+{
+    int maxIter;
+    T tolR;
+    T tolX;
+    T tolY;
+    T stdAbw; ///< out: `StdAbwCircle2` of the points and the result
+};
+
+/// Parameters of the geometric circle fit in space. The tolerances bound the size of one
+/// iteration step of the centre's x and y in the circle's plane turned onto the xy plane, and
+/// of the radius. (The field order differs from the 2D record: fill the fields by name.)
+template <class T> struct CqCircleGeom3D
+{
+    int maxIter; ///< step limit, compared as unsigned (see `approximate`)
+    T tolX;
+    T tolY;
+    T tolR;
+};
+
+/// `CqCircleGeom3D` with the deviation of the points from the result.
+template <class T> struct CqCircleGeom3DStdAbw
+{
+    int maxIter;
+    T tolX;
+    T tolY;
+    T tolR;
+    T stdAbw; ///< out: sqrt(sum (|p_i - c| - r)² / (n - 1)), distances in space
+};
+
+/// Parameters of the geometric circle fit in space with a fixed radius.
+template <class T> struct CqCircleGeomRfix3D
+{
+    int maxIter; ///< step limit, compared as unsigned (see `approximate`)
+    T tolX;
+    T tolY;
+};
+
+/// `CqCircleGeomRfix3D` with the deviation of the points from the result.
+template <class T> struct CqCircleGeomRfix3DStdAbw
+{
+    int maxIter;
+    T tolX;
+    T tolY;
+    T stdAbw; ///< out: sqrt(sum (|p_i - c| - r)² / (n - 1)), distances in space
+};
+
+/// Deviation of the algebraic sphere fit.
+template <class T> struct CqSphereLsqStdAbw
+{
+    T stdAbw; ///< out: `StdAbwSphere` of the points and the result
+};
+
+/// Parameters of the geometric sphere fit: step limit and the bounds on one step of the radius
+/// and of the centre's x, y and z.
+template <class T> struct CqSphereGeom
+{
+    int maxIter; ///< step limit, compared as unsigned (see `approximate`)
+    T tolR;
+    T tolX;
+    T tolY;
+    T tolZ;
+};
+
+/// `CqSphereGeom` with the deviation of the points from the result.
+template <class T> struct CqSphereGeomStdAbw
+{
+    int maxIter;
+    T tolR;
+    T tolX;
+    T tolY;
+    T tolZ;
+    T stdAbw; ///< out: `StdAbwSphere` of the points and the result
+};
+
+/// Parameters of the geometric sphere fit with a fixed radius.
+template <class T> struct CqSphereGeomRfix
+{
+    int maxIter; ///< step limit, compared as unsigned (see `approximate`)
+    T tolX;
+    T tolY;
+    T tolZ;
+};
+
+/// `CqSphereGeomRfix` with the deviation of the points from the result.
+template <class T> struct CqSphereGeomRfixStdAbw
+{
+    int maxIter;
+    T tolX;
+    T tolY;
+    T tolZ;
+    T stdAbw; ///< out: `StdAbwSphere` of the points and the result
+};
+/// @}
+
+/// The fits of lines, planes, circles and spheres to point sets, and the deviations of points
+/// from such shapes; static functions for T = float and double, without state.
+///
+/// Conventions shared by every fit:
+/// - The points are never changed; the result shape is overwritten (some fits also read it
+///   first, as they say).
+/// - A fit that cannot produce a shape returns it invalid, with NaN in these components: point x
+///   and direction x of a line; normal x and d of a plane; centre x and radius of a circle or
+///   sphere; and additionally normal x and d of the plane of a `Ccircle3`. The other components
+///   carry no meaning then. Too few points is such a case and throws nothing.
+/// - The closed-form fits work on coordinates relative to the centroid of the points, so data
+///   far from the origin is fitted as accurately as data around it; so do the iterative ones.
+/// - The iterative (Gauss-Newton) fits start from the centroid (and, where the radius is
+///   fitted, the root mean square distance of the points from it), solve each step in the
+///   least-squares sense with `Csolver_svd`, and stop when every step component is within its
+///   tolerance. Their step count is compared with `maxIter` as an unsigned number, and a count
+///   equal to `maxIter` after the loop makes the result invalid, also when that last step met
+///   the tolerances: `maxIter` 1 always gives an invalid result, `maxIter` 0 the result of
+///   exactly one step, and a negative `maxIter` is a very large limit. A step that is not
+///   finite gives an invalid result at once.
+/// - A record overload that reports a deviation stores NaN when the fit failed.
+template <class T> class NUMVO_EXPORT approximate
+{
+public:
+    /// @name Line fits
+    /// Fewer than two points give the invalid line; exactly two the line from the first point
+    /// towards the second (invalid direction when they are equal). In both cases every deviation
+    /// output is NaN and `fitLineLsq` returns NaN.
+    /// @{
+
+    /// Line in space minimising the sum of squared orthogonal distances: through the centroid,
+    /// along the axis of largest spread (the eigenvector of the smallest moment of inertia).
+    /// Throws `int` 0 when the eigen-decomposition fails (non-finite coordinates).
+    static void fitLineGeom(std::vector<Cpoint3<T>> const& points, Cline3<T>& line);
+    /// The same line from the covariance matrix, with the standard deviations of the points along
+    /// the principal directions in `dev` (square roots of the eigenvalues over n - 1; an
+    /// eigenvalue that rounding made negative counts as 0). Throws `int` 0 as above.
+    static void fitLineGeom(
+        std::vector<Cpoint3<T>> const& points, Cline3<T>& line, CqLineGeom3DStdAbw<T>& dev);
+    /// Line in the plane minimising the sum of squared orthogonal distances, in closed form:
+    /// through the centroid, along the direction of largest spread. Points on a horizontal line
+    /// (also identical points) give the direction (1, 0); points on a vertical line, and points
+    /// without a dominant direction within the rounding of their spread, give (0, 1).
+    static void fitLineGeom(std::vector<Cpoint2<T>> const& points, Cline2<T>& line);
+    /// The same line through the symmetric 2 x 2 eigen-decomposition of the covariance matrix,
+    /// with the standard deviations across and along the line in `dev`.
+    static void fitLineGeom(
+        std::vector<Cpoint2<T>> const& points, Cline2<T>& line, CqLineGeom2DStdAbw<T>& dev);
+    /// Algebraic fit of the line alpha·x + beta·y = 1 through its normal equations. Returns the
+    /// mean squared orthogonal distance of the points from the line (computed in T, returned as
+    /// double for both T). The line's point is on the vertical through the first point (for a
+    /// vertical line, on the horizontal through it). The model has no form for a line through
+    /// the origin: such points give the invalid line and NaN.
+    static double fitLineLsq(std::vector<Cpoint2<T>> const& points, Cline2<T>& line);
+    /// As `fitLineLsq`, dropping the mean squared distance.
+    static void fitLineLsqN(std::vector<Cpoint2<T>> const& points, Cline2<T>& line);
+    /// As `fitLineLsq`, storing the mean squared distance in `dev.stdAbw`.
+    static void fitLineLsqN(
+        std::vector<Cpoint2<T>> const& points, Cline2<T>& line, CqLineLsqNStdAbw<T>& dev);
+    /// @}
+
+    /// @name Plane fits
+    /// Fewer than three points give the invalid plane; exactly three the plane through them
+    /// (`Cplane3`'s three-point constructor: invalid, with its console report, for collinear
+    /// points), with NaN deviations.
+    /// @{
+
+    /// Plane minimising the sum of squared orthogonal distances: through the centroid, normal to
+    /// the eigenvector of the smallest eigenvalue of the covariance matrix. The normal's sign is
+    /// the eigenvector's. Throws `int` 0 when the eigen-decomposition fails (non-finite
+    /// coordinates).
+    static void fitPlaneGeom(std::vector<Cpoint3<T>> const& points, Cplane3<T>& plane);
+    /// The same plane, with the standard deviations of the points along the principal
+    /// directions in `dev` (square roots of the eigenvalues over n - 1; an eigenvalue that
+    /// rounding made negative counts as 0).
+    static void fitPlaneGeom(
+        std::vector<Cpoint3<T>> const& points, Cplane3<T>& plane, CqPlaneGeomStdAbw<T>& dev);
+    /// The same plane by power iteration on the inertia tensor of the centred points, without
+    /// allocating: for the many small neighbourhoods of a point cloud. The iteration starts from
+    /// the largest cross product of two rows of the covariance matrix (for points near a plane,
+    /// nearly the normal) and normalises after every product; one pass is ten products, and it
+    /// stops when the unit normal changed by less than `prm.tol` over a pass or when the pass
+    /// counter, compared as unsigned, exceeds `prm.maxIter` (at most maxIter + 2 passes). The
+    /// normal of a plane of constant z is (0, 0, 1). Collinear points give some plane through
+    /// their line; identical points or non-finite coordinates give the invalid plane. Nothing is
+    /// thrown.
+    static void fitPlaneGeomFast(
+        std::vector<Cpoint3<T>> const& points, Cplane3<T>& plane, CqPlaneGeomFast<T> const& prm);
+    /// @}
+
+    /// @name Circle fits
+    /// @{
+
+    /// Algebraic fit of a q + b u + c v = 1 (u, v the coordinates relative to the centroid, q =
+    /// u² + v²) through its 3 x 3 normal equations, solved by `Csolver_svd`. Fewer than four
+    /// points, and points that lie on a line within the precision of T (their spread across
+    /// their best line below 8·sqrt(eps) times their spread along it: 1.2e-7 for double, 2.8e-3
+    /// for float), give the invalid circle: the radius of such points cannot be told from
+    /// infinity. The rest get their radius to about 1e-3 or better. Exceptions of the solver pass
+    /// through.
+    static void fitCircleLsq(std::vector<Cpoint2<T>> const& points, Ccircle2<T>& circle);
+    /// As above, with `StdAbwCircle2` of the points and the result in `dev.stdAbw`.
+    static void fitCircleLsq(
+        std::vector<Cpoint2<T>> const& points, Ccircle2<T>& circle, CqCircleLsqStdAbw<T>& dev);
+    /// The same contract and result as `fitCircleLsq`.
+    static void fitCircleLsqBeta(std::vector<Cpoint2<T>> const& points, Ccircle2<T>& circle);
+    /// Geometric fit in the plane by Gauss-Newton steps on (radius, centre x, centre y). Fewer
+    /// than three points, no convergence (see the class) and every exception while allocating or
+    /// solving give the invalid circle; nothing is thrown.
+    static void fitCircleGeom(
+        std::vector<Cpoint2<T>> const& points, Ccircle2<T>& circle, CqCircleGeom2D<T> const& prm);
+    /// As above, with `StdAbwCircle2` of the points and the result in `prm.stdAbw`.
+    static void fitCircleGeom(
+        std::vector<Cpoint2<T>> const& points, Ccircle2<T>& circle, CqCircleGeom2DStdAbw<T>& prm);
+    /// Geometric fit in space, in the plane that `circle` holds on entry (kept as it is): the
+    /// points are turned so that the plane's normal points along z, the circle is fitted to
+    /// their x and y as in the plane (their distance from the plane is ignored), and its centre
+    /// is turned back and projected onto the plane. Fewer than three points, an invalid plane, no
+    /// convergence and every exception give the invalid circle (centre x, normal x, d and radius
+    /// NaN); nothing is thrown.
+    static void fitCircleGeom(
+        std::vector<Cpoint3<T>> const& points, Ccircle3<T>& circle, CqCircleGeom3D<T> const& prm);
+    /// As above, with the deviation in space of the points from the result in `prm.stdAbw`.
+    static void fitCircleGeom(
+        std::vector<Cpoint3<T>> const& points, Ccircle3<T>& circle, CqCircleGeom3DStdAbw<T>& prm);
+    /// As the geometric fit in space, with the radius that `circle` holds on entry kept: only
+    /// the centre is fitted.
+    static void fitCircleGeomRfix(std::vector<Cpoint3<T>> const& points, Ccircle3<T>& circle,
+        CqCircleGeomRfix3D<T> const& prm);
+    /// As above, with the deviation in space of the points from the result in `prm.stdAbw`.
+    static void fitCircleGeomRfix(std::vector<Cpoint3<T>> const& points, Ccircle3<T>& circle,
+        CqCircleGeomRfix3DStdAbw<T>& prm);
+    /// @}
+
+    /// @name Sphere fits
+    /// Fewer than four points give the invalid sphere.
+    /// @{
+
+    /// Algebraic fit of a q + b x + c y + d z = 1 (coordinates relative to the centroid, q = x²
+    /// + y² + z²) through its 4 x 4 normal equations, solved by `Csolver_svd`. Exceptions of the
+    /// solver pass through.
+    static void fitSphereLsq(std::vector<Cpoint3<T>> const& points, Csphere3<T>& sphere);
+    /// As above, with `StdAbwSphere` of the points and the result in `dev.stdAbw`.
+    static void fitSphereLsq(
+        std::vector<Cpoint3<T>> const& points, Csphere3<T>& sphere, CqSphereLsqStdAbw<T>& dev);
+    /// Geometric fit by Gauss-Newton steps on (radius, centre x, y, z). No convergence gives the
+    /// invalid sphere, and so does a failure to allocate the Jacobian; exceptions of the solver
+    /// pass through (`CthrowMath`, also for the Jacobian of a point at an iterate's centre,
+    /// which is not finite).
+    static void fitSphereGeom(
+        std::vector<Cpoint3<T>> const& points, Csphere3<T>& sphere, CqSphereGeom<T> const& prm);
+    /// As above, with `StdAbwSphere` of the points and the result in `prm.stdAbw`.
+    static void fitSphereGeom(
+        std::vector<Cpoint3<T>> const& points, Csphere3<T>& sphere, CqSphereGeomStdAbw<T>& prm);
+    /// As `fitSphereGeom`, with the radius that `sphere` holds on entry kept: only the centre is
+    /// fitted. A NaN radius gives the invalid sphere.
+    static void fitSphereGeomRfix(
+        std::vector<Cpoint3<T>> const& points, Csphere3<T>& sphere, CqSphereGeomRfix<T> const& prm);
+    /// As above, with `StdAbwSphere` of the points and the result in `prm.stdAbw`.
+    static void fitSphereGeomRfix(
+        std::vector<Cpoint3<T>> const& points, Csphere3<T>& sphere, CqSphereGeomRfixStdAbw<T>& prm);
+    /// @}
+
+    /// @name Deviations of points from shapes
+    /// Standard deviations over n - 1 (n the number of points): an empty vector or a single
+    /// point give NaN unless a function says otherwise.
+    /// @{
+
+    /// The sample standard deviation of the signed distances of the points from the line around
+    /// their mean. The line's direction need not be unit.
+    static T StdAbwLine2(std::vector<Cpoint2<T>> const& points, Cline2<T> const& line);
+    /// The sample standard deviation of the distances of the points from the circle's centre
+    /// around their mean; the radius does not enter.
+    static T StdAbwCircle2(std::vector<Cpoint2<T>> const& points, Ccircle2<T> const& circle);
+    /// sqrt(sum (r - |p_i - c|)² / (n - 1)): the residuals against the radius, no mean removed.
+    /// An empty vector gives 0; one point +infinity, or NaN when it lies exactly on the sphere.
+    static T StdAbwSphere(std::vector<Cpoint3<T>> const& points, Csphere3<T> const& sphere);
+    /// @}
+};
+
+} // namespace math
