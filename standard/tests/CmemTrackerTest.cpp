@@ -88,6 +88,13 @@ protected:
             tracker.memFree(p);
     }
 
+    // Switches tracking on without a line, then sends the report lines to `output`.
+    void start(unsigned long output)
+    {
+        tracker.setDumpOutput(0);
+        tracker.init(false);
+        tracker.setDumpOutput(output);
+    }
     void* track(std::size_t size, const char* text)
     {
         void* p = block(size, text);
@@ -226,9 +233,7 @@ TEST_F(CmemTrackerFixture, ReportListsBlocksInAddressOrderWithStackAndContent)
 
 TEST_F(CmemTrackerFixture, NoLeaksNoFramesNoData)
 {
-    tracker.setDumpOutput(0);
-    tracker.init(false);
-    tracker.setDumpOutput(1);
+    start(1);
     EXPECT_EQ("Keine Speicherlöcher entdeckt.\n", report());
 
     tracker.setTraceDepth(0);
@@ -248,9 +253,7 @@ TEST_F(CmemTrackerFixture, NoLeaksNoFramesNoData)
 
 TEST_F(CmemTrackerFixture, FrameLimitAndInternalFrames)
 {
-    tracker.setDumpOutput(0);
-    tracker.init(false);
-    tracker.setDumpOutput(1);
+    start(1);
     tracker.setTraceDepth(2);
     tracker.setMaxDataDump(0);
     int line = 0;
@@ -269,9 +272,7 @@ TEST_F(CmemTrackerFixture, FrameLimitAndInternalFrames)
 
 TEST_F(CmemTrackerFixture, UnreadableBlockIsReportedNotRead)
 {
-    tracker.setDumpOutput(0);
-    tracker.init(false);
-    tracker.setDumpOutput(1);
+    start(1);
     // Recorded but never freed: the address is not the heap's.
     tracker.memTrack(reinterpret_cast<void*>(16), 8);
     const std::string out = report();
@@ -283,9 +284,7 @@ TEST_F(CmemTrackerFixture, UnreadableBlockIsReportedNotRead)
 // A second record of one address kept the first size, so the report read past a smaller block.
 TEST_F(CmemTrackerFixture, ASecondRecordOfAnAddressReplacesTheFirst)
 {
-    tracker.setDumpOutput(0);
-    tracker.init(false);
-    tracker.setDumpOutput(1);
+    start(1);
     void* p = track(8, "abc");
     tracker.memTrack(p, 100);
     tracker.memTrack(p, 8);
@@ -297,8 +296,7 @@ TEST_F(CmemTrackerFixture, ASecondRecordOfAnAddressReplacesTheFirst)
 
 TEST_F(CmemTrackerFixture, DisabledTrackerRecordsNothingButForgetsFreedBlocks)
 {
-    tracker.setDumpOutput(0);
-    tracker.init(false);
+    start(0);
     void* kept = track(8, "");
     tracker.disable();
     EXPECT_FALSE(tracker.enabled());
@@ -313,8 +311,7 @@ TEST_F(CmemTrackerFixture, DisabledTrackerRecordsNothingButForgetsFreedBlocks)
 
 TEST_F(CmemTrackerFixture, SecondInitIsRefused)
 {
-    tracker.setDumpOutput(0);
-    tracker.init(false);
+    start(0);
     testFiles::expectThrow<core::CmemTracker::Cthrow>(
         [&] { tracker.init(true); }, core::CmemTracker::Cthrow::ERR_ALREADY_INIT);
     testFiles::expectThrow<core::CmemTracker::Cthrow>(
@@ -496,9 +493,7 @@ TEST(CmemTracker, InitWithoutAnyFileNameFailsAndCanBeRepeated)
 
 TEST_F(CmemTrackerFixture, BlocksFreedByAnotherThreadDuringAReportAreFreedAfterIt)
 {
-    tracker.setDumpOutput(0);
-    tracker.init(false);
-    tracker.setDumpOutput(2);
+    start(2);
     track(16, "first");
     void* second = track(16, "second");
     void* during = nullptr;
@@ -534,9 +529,7 @@ TEST_F(CmemTrackerFixture, BlocksFreedByAnotherThreadDuringAReportAreFreedAfterI
 
 TEST_F(CmemTrackerFixture, ABlockMovedDuringAReportKeepsOnlyItsNewRecord)
 {
-    tracker.setDumpOutput(0);
-    tracker.init(false);
-    tracker.setDumpOutput(2);
+    start(2);
     void* moving = block(16, "moving");
     tracker.memTrack(moving, 16);
     void* moved = nullptr;
