@@ -158,8 +158,14 @@ Ccolor Ccolor::createFromHSV(float h, float s, float v)
     // Whole degrees, normalised into one turn, so every finite hue gives a colour. Rounding
     // down after adding one half rounds negative hues like positive ones (-60 degrees is 300),
     // and is the truncation of the plain formula for every hue within one turn.
-    long d = static_cast<long>(std::floor(h * 180.0f / 3.14159265358979f + 0.5f));
-    d %= 360;
+    // The turn is taken off in floating point, so a huge hue never overflows the conversion; a
+    // hue that is not a number has no colour and gives the gray of the value.
+    const float degrees = std::floor(h * 180.0f / 3.14159265358979f + 0.5f);
+    if (!std::isfinite(degrees)) {
+        c.set(roundByte(v));
+        return c;
+    }
+    long d = static_cast<long>(std::fmod(static_cast<double>(degrees), 360.0));
     if (d < 0)
         d += 360;
     const long i = d / 60;

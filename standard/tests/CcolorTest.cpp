@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -106,6 +107,14 @@ TEST(Ccolor, HueOutsideOneTurnIsTakenModuloATurn)
     expectRgb(Ccolor::createFromHSV(-2 * kPi, 1.f, 1.f), 255, 0, 0);
     expectRgb(Ccolor::createFromHSV(-kPi / 3, 1.f, 1.f), 255, 0, 255);
     expectRgb(Ccolor::createFromHSV(5 * kPi / 3, 1.f, 1.f), 255, 0, 255);
+    // A huge or non-finite hue must not overflow the conversion to whole degrees.
+    // (UndefinedBehaviorSanitizer builds check the conversion itself.)
+    const Ccolor huge = Ccolor::createFromHSV(3.0e30f, 1.f, 1.f);
+    EXPECT_EQ(255, std::max({huge.r(), huge.g(), huge.b()}));
+    EXPECT_EQ(0, std::min({huge.r(), huge.g(), huge.b()}));
+    const Ccolor nanHue = Ccolor::createFromHSV(std::nanf(""), 1.f, 0.5f);
+    expectRgb(nanHue, 128, 128, 128);
+    EXPECT_TRUE(nanHue.isGrey());
 }
 
 TEST(Ccolor, FloatVectorsConvertByTruncation)
