@@ -250,7 +250,9 @@ public:
     /// The same plane by power iteration on the inertia tensor of the centred points, without
     /// allocating: for the many small neighbourhoods of a point cloud. The iteration starts from
     /// the largest cross product of two rows of the covariance matrix (for points near a plane,
-    /// nearly the normal) and normalises after every product; one pass is ten products, and it
+    /// nearly the normal): a fixed start such as (1, 1, 1), or a row of the tensor, has no
+    /// component along the normal of a wall like x = y, and the iteration would then report an
+    /// in-plane direction as the normal. It normalises after every product; one pass is ten products, and it
     /// stops when the unit normal changed by less than `prm.tol` over a pass or when the pass
     /// counter, compared as unsigned, exceeds `prm.maxIter` (at most maxIter + 2 passes). The
     /// normal of a plane of constant z is (0, 0, 1). Collinear points give some plane through
