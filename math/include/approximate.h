@@ -3,6 +3,7 @@
 #include "Ccircle2.h"
 #include "Ccircle3.h"
 #include "Ccylinder3.h"
+#include "Cellipse2.h"
 #include "Cline2.h"
 #include "Cline3.h"
 #include "Cplane3.h"
@@ -224,6 +225,41 @@ template <class T> struct CqCylinderGeomRfixStdAbw
     T stdAbw; ///< out: `StdAbwCylinder` of the points and the result; NaN after a failure
 };
 
+/// Parameters of the geometric ellipse fit: the step limit and the bounds on one step of the
+/// centre's x and y, of the semi-axes a and b and of the angle (radians).
+template <class T> struct CqEllipseGeom
+{
+    int maxIter; ///< step limit, compared as unsigned (see `approximate`)
+    T tolX;
+    T tolY;
+    T tolA;
+    T tolB;
+    T tolAngle;
+};
+
+/// `CqEllipseGeom` with the deviation of the points from the result.
+template <class T> struct CqEllipseGeomStdAbw
+{
+    int maxIter;
+    T tolX;
+    T tolY;
+    T tolA;
+    T tolB;
+    T tolAngle;
+    T stdAbw; ///< out: `StdAbwEllipse` of the points and the result; NaN after a failure
+};
+
+/// Parameters of the damped ellipse fit, with its deviation.
+template <class T> struct CqEllipseGeomLM
+{
+    int maxIter;
+    T tolX;
+    T tolY;
+    T tolA;
+    T tolB;
+    T tolAngle;
+    T stdAbw; ///< out: the deviation of the last accepted ellipse; NaN for too few points
+};
 /// @}
 
 /// The fits of lines, planes, circles and spheres to point sets, and the deviations of points
@@ -440,6 +476,49 @@ public:
         CqCylinderGeomRfixStdAbw<T>& prm);
     /// @}
 
+    /// @name Ellipse fits
+    /// Orthogonal-distance fits of an ellipse in the plane: they minimise the sum of squared
+    /// distances from the points to their nearest ellipse points over centre, semi-axes and
+    /// angle, with the parameters, steps and bounds in the order (cx, cy, a, b, angle). A valid
+    /// `ellipse` on entry is the start, used as it is (also with a < b); an invalid one makes the
+    /// fit compute its start from `fitCircleLsq` and the principal axes of the points about the
+    /// circle's centre (a failed circle fit gives the invalid ellipse). Each iteration solves the
+    /// normal equations through their eigen-decomposition and leaves out every eigen-direction
+    /// whose eigenvalue lies within ±2^-23, for both T. That cut-off is absolute: the angle's
+    /// eigenvalue has the unit of a squared length times the number of points, so data spread
+    /// over a very small area keeps its start angle, and data whose every eigenvalue is that
+    /// small returns the start values; bring such data to an ordinary scale (about 1) first.
+    /// Fewer than 4 points give the invalid ellipse (cx = NaN). The step limit follows the class
+    /// rule: reaching `maxIter` gives the invalid ellipse, `maxIter` 1 always fails and 0
+    /// returns the result of exactly one iteration. A step that is not finite gives the invalid
+    /// ellipse. A stored result has all seven values written, with a >= b. Exceptions of the
+    /// eigen-decomposition (`int` 0) and of `Csolver_svd` pass to the caller. Every computation
+    /// is carried out in T.
+    /// @{
+
+    /// Gauss-Newton fit: a full step per iteration, the angle step damped by 0.75. When b
+    /// exceeds a after a step the axes are swapped and the angle turned by a quarter turn
+    /// towards 0 (angle - pi/2 for a positive angle, else angle + pi/2).
+    static void fitEllipseGeom(
+        std::vector<Cpoint2<T>> const& points, Cellipse2<T>& ellipse, CqEllipseGeom<T> const& prm);
+    /// As above, with `StdAbwEllipse` of the points and the result in `prm.stdAbw` (NaN after a
+    /// failure).
+    static void fitEllipseGeom(
+        std::vector<Cpoint2<T>> const& points, Cellipse2<T>& ellipse, CqEllipseGeomStdAbw<T>& prm);
+    /// Damped fit: per iteration it tries the step scaled by lambda = 0.01, then times 0.1 after
+    /// a trial that lowers the deviation and times 10 after one that does not, until a trial
+    /// halves the deviation, a deviation is NaN or lambda reaches 10000, and applies the best
+    /// trial (the axes swap with a quarter turn as above). An iteration without a better trial
+    /// ends the fit with the current ellipse. `prm.stdAbw` receives the last accepted
+    /// deviation; for fewer than 4 points it is NaN.
+    static void fitEllipseGeomLM(
+        std::vector<Cpoint2<T>> const& points, Cellipse2<T>& ellipse, CqEllipseGeomLM<T>& prm);
+    /// sqrt(sum |p_i - q_i|² / (n - 1)) with q_i the point of the ellipse nearest to p_i (from
+    /// cx, cy, a, b and the angle; the cached sine and cosine are not read). No points give 0;
+    /// one point a value that is not finite.
+    static T StdAbwEllipse(std::vector<Cpoint2<T>> const& points, Cellipse2<T> const& ellipse);
+    /// @}
+
     /// @name Deviations of points from shapes
     /// Standard deviations over n - 1 (n the number of points): an empty vector or a single
     /// point give NaN unless a function says otherwise.
@@ -477,6 +556,14 @@ protected:
     static void fitCylinderGeomRfixZ(std::vector<Cpoint3<T>> const& points, unsigned int step,
         CqCylinderGeomRfix<T> const& prm, Ccylinder3<T>& cylinder);
     /// @}
+
+private:
+    /// The start semi-axes a and b and the start angle (returned) of an ellipse centred at
+    /// `center`: the angle from the principal axes of the quadratic form fitted to the points
+    /// about the centre, the semi-axes from a least-squares fit of the points' coordinates in
+    /// that frame. A point at the centre is left out.
+    static T initValEllipse(
+        std::vector<Cpoint2<T>> const& points, Cpoint2<T> const& center, T& a, T& b);
 };
 
 } // namespace math
