@@ -405,3 +405,16 @@ TEST(approximateCylinder, DeviationsOfPointsFromACylinder)
             EXPECT_NEAR(c.stdAbw, sd, c.tol);
     }
 }
+
+// Step 0 would divide the point count by zero; it counts as step 1.
+TEST(approximateCylinder, WorkerStepZeroUsesEveryPoint)
+{
+    testFit::Cnoise noise(12, 0.01);
+    const Csample s = sample(P3(0, 1, 0), P3(0.1, 0.1, 1), 2, 40, noise);
+    Cyl zero = perturbed(s);
+    Cworkers<double>::fitCylinderGeomRfixZ(s.points, 0, rfix(5, 1e-12), zero);
+    Cyl one = perturbed(s);
+    Cworkers<double>::fitCylinderGeomRfixZ(s.points, 1, rfix(5, 1e-12), one);
+    ASSERT_TRUE(one.isValid());
+    expectIdentical(one, zero);
+}
