@@ -107,8 +107,22 @@ template <class E>
     throw copy;
 }
 
+/// Throws a copy of `ex` (of its static type) without recording a throw site: for the libraries
+/// whose errors carry no source location.
+template <class E>
+[[noreturn]] void throwNoSite(E&& ex)
+{
+    std::decay_t<E> copy(std::forward<E>(ex));
+    throw copy;
+}
+
 } // namespace core
 
 /// Throws an exception expression and records the source file (as "./source/<dir>/<file>.cpp")
 /// and line of the throw site: `CORE_THROW(CthrowIPC(CthrowIPC::ERR_NOTEXIST, std::c_empty) << n);`
 #define CORE_THROW(expr) ::core::throwAt((expr), __FILE__, __LINE__)
+
+/// Throws an exception expression without recording a throw site, so its extended text ends
+/// without a location (unless a call stack was captured):
+/// `CORE_THROW_NOSITE(alg::CalgThrow(alg::CalgThrow::ERR_SLOT_INDEX, std::c_empty) << slot);`
+#define CORE_THROW_NOSITE(expr) ::core::throwNoSite((expr))

@@ -1,0 +1,238 @@
+#pragma once
+
+// The data item classes of the framework as a table, for tests that check a rule over every
+// class: how to make an item, fill it with content that depends on a seed, and compare the
+// contents of two items of the class.
+
+#include "CalgData.h"
+#include "CalgDataMatrix.h"
+#include "CalgDataPrimitive.h"
+#include "CalgDataVecMatrices.h"
+#include "CalgDataVecVectors.h"
+#include "CalgDataVector.h"
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace algTest {
+
+// Element values that differ by seed and by component.
+inline void setElement(int& e, int seed)
+{
+    e = seed * 7 - 3;
+}
+inline void setElement(double& e, int seed)
+{
+    e = seed * 0.5 + 0.25;
+}
+template <class T, int N> void setElement(core::CfixedVec<T, N>& e, int seed)
+{
+    for (int i = 0; i < N; ++i)
+        setElement(e.v[i], seed * 3 + i);
+}
+template <class T> T element(int seed)
+{
+    T e;
+    setElement(e, seed);
+    return e;
+}
+
+/// A rows x cols matrix whose elements follow the seed.
+template <class T> CbaseMatr<T> matrix(unsigned rows, unsigned cols, int seed)
+{
+    CbaseMatr<T> m(rows, cols);
+    int k = seed;
+    for (T& e : m)
+        setElement(e, k++);
+    return m;
+}
+
+template <class T> bool sameMatrix(const CbaseMatr<T>& a, const CbaseMatr<T>& b)
+{
+    if (a.rows() != b.rows() || a.cols() != b.cols() || a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!(a.data()[i] == b.data()[i]))
+            return false;
+    }
+    return true;
+}
+
+// Content by seed: sizes change with the seed too, so a copy of another seed is told apart.
+template <class T> void fill(alg::CalgDataPrimitive<T>& item, int seed)
+{
+    item.setValue(element<T>(seed));
+}
+template <class T> void fill(alg::CalgDataVector<T>& item, int seed)
+{
+    item.data().clear();
+    for (int i = 0; i < 3 + seed % 3; ++i)
+        item.data().push_back(element<T>(seed + i));
+}
+template <class T> void fill(alg::CalgDataMatrix<T>& item, int seed)
+{
+    item.setData(matrix<T>(2 + unsigned(seed % 2), 3, seed));
+}
+template <class T> void fill(alg::CalgDataVecVectors<T>& item, int seed)
+{
+    auto& v = item.vectors();
+    v.assign(3 + unsigned(seed % 2), CbaseVecN<T>());
+    v[0].assign(2, element<T>(seed));
+    v[2].assign(3, element<T>(seed + 1)); // v[1] stays empty
+}
+template <class T> void fill(alg::CalgDataVecMatrices<T>& item, int seed)
+{
+    auto& v = item.matrices();
+    v.clear();
+    v.push_back(matrix<T>(2, 2, seed));
+    v.push_back(matrix<T>(1, 3 + unsigned(seed % 2), seed + 10));
+}
+
+template <class T> bool same(const alg::CalgDataPrimitive<T>& a, const alg::CalgDataPrimitive<T>& b)
+{
+    return a.value() == b.value();
+}
+template <class T> bool same(const alg::CalgDataVector<T>& a, const alg::CalgDataVector<T>& b)
+{
+    return a.data() == b.data();
+}
+template <class T> bool same(const alg::CalgDataMatrix<T>& a, const alg::CalgDataMatrix<T>& b)
+{
+    return sameMatrix(a.data(), b.data());
+}
+template <class T>
+bool same(const alg::CalgDataVecVectors<T>& a, const alg::CalgDataVecVectors<T>& b)
+{
+    return a.vectors() == b.vectors();
+}
+template <class T>
+bool same(const alg::CalgDataVecMatrices<T>& a, const alg::CalgDataVecMatrices<T>& b)
+{
+    if (a.matrices().size() != b.matrices().size())
+        return false;
+    for (std::size_t i = 0; i < a.matrices().size(); ++i) {
+        if (!sameMatrix(a.matrices()[i], b.matrices()[i]))
+            return false;
+    }
+    return true;
+}
+
+/// The eight element types of the typed items, for typed tests.
+using TelementTypes = ::testing::Types<int, Cvector2<int>, Cvector3<int>, Cvector4<int>, double,
+    Cvector2<double>, Cvector3<double>, Cvector4<double>>;
+
+/// One item class: its name, the key it must carry, and type-erased make, fill and compare.
+struct TitemClass
+{
+    const char* name;
+    alg::CalgData::enType type;
+    alg::CalgData::enDataType dataType;
+    alg::CalgData* (*create)();
+    void (*fill)(alg::CalgData& item, int seed);
+    bool (*same)(const alg::CalgData& a, const alg::CalgData& b);
+};
+
+template <class X>
+TitemClass itemClass(
+    const char* name, alg::CalgData::enType type, alg::CalgData::enDataType dataType)
+{
+    return { name, type, dataType, []() -> alg::CalgData* { return X::create(); },
+        [](alg::CalgData& item, int seed) { algTest::fill(static_cast<X&>(item), seed); },
+        [](const alg::CalgData& a, const alg::CalgData& b) {
+            return algTest::same(static_cast<const X&>(a), static_cast<const X&>(b));
+        } };
+}
+
+/// The 40 typed value items.
+inline const std::vector<TitemClass>& typedItemClasses()
+{
+    static const std::vector<TitemClass> classes = {
+        itemClass<alg::CalgDataPrimitive<int>>(
+            "CalgDataPrimitive<int>", alg::CalgData::TYPE_PRIMITIVE, alg::CalgData::DATATYPE_INT),
+        itemClass<alg::CalgDataPrimitive<Cvector2<int>>>("CalgDataPrimitive<Cvector2<int>>",
+            alg::CalgData::TYPE_PRIMITIVE, alg::CalgData::DATATYPE_VEC2_INT),
+        itemClass<alg::CalgDataPrimitive<Cvector3<int>>>("CalgDataPrimitive<Cvector3<int>>",
+            alg::CalgData::TYPE_PRIMITIVE, alg::CalgData::DATATYPE_VEC3_INT),
+        itemClass<alg::CalgDataPrimitive<Cvector4<int>>>("CalgDataPrimitive<Cvector4<int>>",
+            alg::CalgData::TYPE_PRIMITIVE, alg::CalgData::DATATYPE_VEC4_INT),
+        itemClass<alg::CalgDataPrimitive<double>>("CalgDataPrimitive<double>",
+            alg::CalgData::TYPE_PRIMITIVE, alg::CalgData::DATATYPE_DOUBLE),
+        itemClass<alg::CalgDataPrimitive<Cvector2<double>>>("CalgDataPrimitive<Cvector2<double>>",
+            alg::CalgData::TYPE_PRIMITIVE, alg::CalgData::DATATYPE_VEC2_DOUBLE),
+        itemClass<alg::CalgDataPrimitive<Cvector3<double>>>("CalgDataPrimitive<Cvector3<double>>",
+            alg::CalgData::TYPE_PRIMITIVE, alg::CalgData::DATATYPE_VEC3_DOUBLE),
+        itemClass<alg::CalgDataPrimitive<Cvector4<double>>>("CalgDataPrimitive<Cvector4<double>>",
+            alg::CalgData::TYPE_PRIMITIVE, alg::CalgData::DATATYPE_VEC4_DOUBLE),
+        itemClass<alg::CalgDataVector<int>>(
+            "CalgDataVector<int>", alg::CalgData::TYPE_VECTOR, alg::CalgData::DATATYPE_INT),
+        itemClass<alg::CalgDataVector<Cvector2<int>>>("CalgDataVector<Cvector2<int>>",
+            alg::CalgData::TYPE_VECTOR, alg::CalgData::DATATYPE_VEC2_INT),
+        itemClass<alg::CalgDataVector<Cvector3<int>>>("CalgDataVector<Cvector3<int>>",
+            alg::CalgData::TYPE_VECTOR, alg::CalgData::DATATYPE_VEC3_INT),
+        itemClass<alg::CalgDataVector<Cvector4<int>>>("CalgDataVector<Cvector4<int>>",
+            alg::CalgData::TYPE_VECTOR, alg::CalgData::DATATYPE_VEC4_INT),
+        itemClass<alg::CalgDataVector<double>>(
+            "CalgDataVector<double>", alg::CalgData::TYPE_VECTOR, alg::CalgData::DATATYPE_DOUBLE),
+        itemClass<alg::CalgDataVector<Cvector2<double>>>("CalgDataVector<Cvector2<double>>",
+            alg::CalgData::TYPE_VECTOR, alg::CalgData::DATATYPE_VEC2_DOUBLE),
+        itemClass<alg::CalgDataVector<Cvector3<double>>>("CalgDataVector<Cvector3<double>>",
+            alg::CalgData::TYPE_VECTOR, alg::CalgData::DATATYPE_VEC3_DOUBLE),
+        itemClass<alg::CalgDataVector<Cvector4<double>>>("CalgDataVector<Cvector4<double>>",
+            alg::CalgData::TYPE_VECTOR, alg::CalgData::DATATYPE_VEC4_DOUBLE),
+        itemClass<alg::CalgDataMatrix<int>>(
+            "CalgDataMatrix<int>", alg::CalgData::TYPE_MATRIX, alg::CalgData::DATATYPE_INT),
+        itemClass<alg::CalgDataMatrix<Cvector2<int>>>("CalgDataMatrix<Cvector2<int>>",
+            alg::CalgData::TYPE_MATRIX, alg::CalgData::DATATYPE_VEC2_INT),
+        itemClass<alg::CalgDataMatrix<Cvector3<int>>>("CalgDataMatrix<Cvector3<int>>",
+            alg::CalgData::TYPE_MATRIX, alg::CalgData::DATATYPE_VEC3_INT),
+        itemClass<alg::CalgDataMatrix<Cvector4<int>>>("CalgDataMatrix<Cvector4<int>>",
+            alg::CalgData::TYPE_MATRIX, alg::CalgData::DATATYPE_VEC4_INT),
+        itemClass<alg::CalgDataMatrix<double>>(
+            "CalgDataMatrix<double>", alg::CalgData::TYPE_MATRIX, alg::CalgData::DATATYPE_DOUBLE),
+        itemClass<alg::CalgDataMatrix<Cvector2<double>>>("CalgDataMatrix<Cvector2<double>>",
+            alg::CalgData::TYPE_MATRIX, alg::CalgData::DATATYPE_VEC2_DOUBLE),
+        itemClass<alg::CalgDataMatrix<Cvector3<double>>>("CalgDataMatrix<Cvector3<double>>",
+            alg::CalgData::TYPE_MATRIX, alg::CalgData::DATATYPE_VEC3_DOUBLE),
+        itemClass<alg::CalgDataMatrix<Cvector4<double>>>("CalgDataMatrix<Cvector4<double>>",
+            alg::CalgData::TYPE_MATRIX, alg::CalgData::DATATYPE_VEC4_DOUBLE),
+        itemClass<alg::CalgDataVecVectors<int>>("CalgDataVecVectors<int>",
+            alg::CalgData::TYPE_VEC_VECTORS, alg::CalgData::DATATYPE_INT),
+        itemClass<alg::CalgDataVecVectors<Cvector2<int>>>("CalgDataVecVectors<Cvector2<int>>",
+            alg::CalgData::TYPE_VEC_VECTORS, alg::CalgData::DATATYPE_VEC2_INT),
+        itemClass<alg::CalgDataVecVectors<Cvector3<int>>>("CalgDataVecVectors<Cvector3<int>>",
+            alg::CalgData::TYPE_VEC_VECTORS, alg::CalgData::DATATYPE_VEC3_INT),
+        itemClass<alg::CalgDataVecVectors<Cvector4<int>>>("CalgDataVecVectors<Cvector4<int>>",
+            alg::CalgData::TYPE_VEC_VECTORS, alg::CalgData::DATATYPE_VEC4_INT),
+        itemClass<alg::CalgDataVecVectors<double>>("CalgDataVecVectors<double>",
+            alg::CalgData::TYPE_VEC_VECTORS, alg::CalgData::DATATYPE_DOUBLE),
+        itemClass<alg::CalgDataVecVectors<Cvector2<double>>>("CalgDataVecVectors<Cvector2<double>>",
+            alg::CalgData::TYPE_VEC_VECTORS, alg::CalgData::DATATYPE_VEC2_DOUBLE),
+        itemClass<alg::CalgDataVecVectors<Cvector3<double>>>("CalgDataVecVectors<Cvector3<double>>",
+            alg::CalgData::TYPE_VEC_VECTORS, alg::CalgData::DATATYPE_VEC3_DOUBLE),
+        itemClass<alg::CalgDataVecVectors<Cvector4<double>>>("CalgDataVecVectors<Cvector4<double>>",
+            alg::CalgData::TYPE_VEC_VECTORS, alg::CalgData::DATATYPE_VEC4_DOUBLE),
+        itemClass<alg::CalgDataVecMatrices<int>>("CalgDataVecMatrices<int>",
+            alg::CalgData::TYPE_VEC_MATRICES, alg::CalgData::DATATYPE_INT),
+        itemClass<alg::CalgDataVecMatrices<Cvector2<int>>>("CalgDataVecMatrices<Cvector2<int>>",
+            alg::CalgData::TYPE_VEC_MATRICES, alg::CalgData::DATATYPE_VEC2_INT),
+        itemClass<alg::CalgDataVecMatrices<Cvector3<int>>>("CalgDataVecMatrices<Cvector3<int>>",
+            alg::CalgData::TYPE_VEC_MATRICES, alg::CalgData::DATATYPE_VEC3_INT),
+        itemClass<alg::CalgDataVecMatrices<Cvector4<int>>>("CalgDataVecMatrices<Cvector4<int>>",
+            alg::CalgData::TYPE_VEC_MATRICES, alg::CalgData::DATATYPE_VEC4_INT),
+        itemClass<alg::CalgDataVecMatrices<double>>("CalgDataVecMatrices<double>",
+            alg::CalgData::TYPE_VEC_MATRICES, alg::CalgData::DATATYPE_DOUBLE),
+        itemClass<alg::CalgDataVecMatrices<Cvector2<double>>>(
+            "CalgDataVecMatrices<Cvector2<double>>", alg::CalgData::TYPE_VEC_MATRICES,
+            alg::CalgData::DATATYPE_VEC2_DOUBLE),
+        itemClass<alg::CalgDataVecMatrices<Cvector3<double>>>(
+            "CalgDataVecMatrices<Cvector3<double>>", alg::CalgData::TYPE_VEC_MATRICES,
+            alg::CalgData::DATATYPE_VEC3_DOUBLE),
+        itemClass<alg::CalgDataVecMatrices<Cvector4<double>>>(
+            "CalgDataVecMatrices<Cvector4<double>>", alg::CalgData::TYPE_VEC_MATRICES,
+            alg::CalgData::DATATYPE_VEC4_DOUBLE),
+    };
+    return classes;
+}
+
+} // namespace algTest
