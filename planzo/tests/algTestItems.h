@@ -7,10 +7,12 @@
 #include "CalgData.h"
 #include "CalgDataMatrix.h"
 #include "CalgDataPrimitive.h"
+#include "CalgDataVec2dObject.h"
 #include "CalgDataVecMatrices.h"
 #include "CalgDataVecVectors.h"
 #include "CalgDataVector.h"
 
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -89,6 +91,28 @@ template <class T> void fill(alg::CalgDataVecMatrices<T>& item, int seed)
     v.push_back(matrix<T>(1, 3 + unsigned(seed % 2), seed + 10));
 }
 
+template <class T> void fill(alg::CalgDataVec2dObject<T>& item, int seed)
+{
+    auto& objects = item.objects();
+    objects.assign(2 + unsigned(seed % 2), alg::CalgData2dObject<T>());
+    objects[0].setType(alg::CalgData2dObject<T>::OBJ_CIRCLE);
+    objects[0].center() = math::Cpoint2<T>(T(seed), T(seed + 1));
+    objects[0].parameter().assign(1, seed * 0.5);
+    objects[0].borderPoints().assign(2, element<Cvector2<T>>(seed));
+    objects[1].innerPoints().assign(3, element<Cvector2<T>>(seed + 1));
+    objects[1].setCode(seed);
+    objects[1].setText("object " + std::to_string(seed));
+}
+
+template <class T> bool same(const alg::CalgData2dObject<T>& a, const alg::CalgData2dObject<T>& b)
+{
+    const bool centers = a.centerIsValid() == b.centerIsValid()
+        && (!a.centerIsValid() || (a.center().x == b.center().x && a.center().y == b.center().y));
+    return a.type() == b.type() && centers && a.parameter() == b.parameter()
+        && a.borderPoints() == b.borderPoints() && a.innerPoints() == b.innerPoints()
+        && a.code() == b.code() && a.text() == b.text();
+}
+
 template <class T> bool same(const alg::CalgDataPrimitive<T>& a, const alg::CalgDataPrimitive<T>& b)
 {
     return a.value() == b.value();
@@ -107,12 +131,49 @@ bool same(const alg::CalgDataVecVectors<T>& a, const alg::CalgDataVecVectors<T>&
     return a.vectors() == b.vectors();
 }
 template <class T>
+bool same(const alg::CalgDataVec2dObject<T>& a, const alg::CalgDataVec2dObject<T>& b)
+{
+    if (a.objects().size() != b.objects().size())
+        return false;
+    for (std::size_t i = 0; i < a.objects().size(); ++i) {
+        if (!same(a.objects()[i], b.objects()[i]))
+            return false;
+    }
+    return true;
+}
+template <class T>
 bool same(const alg::CalgDataVecMatrices<T>& a, const alg::CalgDataVecMatrices<T>& b)
 {
     if (a.matrices().size() != b.matrices().size())
         return false;
     for (std::size_t i = 0; i < a.matrices().size(); ++i) {
         if (!sameMatrix(a.matrices()[i], b.matrices()[i]))
+            return false;
+    }
+    return true;
+}
+
+// The value ranges of the random test data.
+inline bool inRandomRange(int v)
+{
+    return v >= -16383 && v <= 16384;
+}
+inline bool inRandomRange(double v)
+{
+    return v >= -1.0 && v <= 16384.0 / 16383.0;
+}
+template <class T, int N> bool inRandomRange(const core::CfixedVec<T, N>& e)
+{
+    for (int i = 0; i < N; ++i) {
+        if (!inRandomRange(e.v[i]))
+            return false;
+    }
+    return true;
+}
+template <class Range> bool allInRandomRange(const Range& values)
+{
+    for (const auto& v : values) {
+        if (!inRandomRange(v))
             return false;
     }
     return true;
@@ -129,6 +190,7 @@ struct TitemClass
     alg::CalgData::enType type;
     alg::CalgData::enDataType dataType;
     alg::CalgData* (*create)();
+    alg::CalgData* (*createRandom)();
     void (*fill)(alg::CalgData& item, int seed);
     bool (*same)(const alg::CalgData& a, const alg::CalgData& b);
 };
@@ -138,14 +200,15 @@ TitemClass itemClass(
     const char* name, alg::CalgData::enType type, alg::CalgData::enDataType dataType)
 {
     return { name, type, dataType, []() -> alg::CalgData* { return X::create(); },
+        []() -> alg::CalgData* { return X::createRandom(); },
         [](alg::CalgData& item, int seed) { algTest::fill(static_cast<X&>(item), seed); },
         [](const alg::CalgData& a, const alg::CalgData& b) {
             return algTest::same(static_cast<const X&>(a), static_cast<const X&>(b));
         } };
 }
 
-/// The 40 typed value items.
-inline const std::vector<TitemClass>& typedItemClasses()
+/// The 40 typed value items and the two object lists.
+inline const std::vector<TitemClass>& itemClasses()
 {
     static const std::vector<TitemClass> classes = {
         itemClass<alg::CalgDataPrimitive<int>>(
@@ -231,6 +294,10 @@ inline const std::vector<TitemClass>& typedItemClasses()
         itemClass<alg::CalgDataVecMatrices<Cvector4<double>>>(
             "CalgDataVecMatrices<Cvector4<double>>", alg::CalgData::TYPE_VEC_MATRICES,
             alg::CalgData::DATATYPE_VEC4_DOUBLE),
+        itemClass<alg::CalgDataVec2dObject<int>>("CalgDataVec2dObject<int>",
+            alg::CalgData::TYPE_OBJECTS_2D, alg::CalgData::DATATYPE_INT),
+        itemClass<alg::CalgDataVec2dObject<double>>("CalgDataVec2dObject<double>",
+            alg::CalgData::TYPE_OBJECTS_2D, alg::CalgData::DATATYPE_DOUBLE),
     };
     return classes;
 }
