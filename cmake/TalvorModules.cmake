@@ -101,6 +101,23 @@ function(add_module_library name)
     endif()
 endfunction()
 
+# add_module_static_library(<name> SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [OPTIONS ...])
+# A static library that a program and its tests link alike (the workbench's algorithms and scene
+# objects). It embeds no version tag: the program it is linked into carries exactly one, its own.
+function(add_module_static_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS;OPTIONS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    talvor_common_flags(${name})
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+                                        PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/source)
+    target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+    target_compile_options(${name} PRIVATE ${ARG_OPTIONS})
+    if(TALVOR_HEADER_CHECK)
+        talvor_header_check(${name})
+    endif()
+endfunction()
+
 # Compiles every public header of <target> on its own, so each one includes what it uses.
 function(talvor_header_check target)
     file(GLOB_RECURSE headers RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/include
@@ -150,6 +167,17 @@ function(add_module_program name)
     talvor_common_flags(${name})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS})
     talvor_version_tag(${name} "${ARG_COMMENT}")
+endfunction()
+
+# add_module_benchmark(<name> SOURCES ... DEPS ...)
+# A Google Benchmark program (only with TALVOR_BUILD_BENCHMARKS): speed and memory figures are
+# measured here, never in tests.
+function(add_module_benchmark name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    talvor_common_flags(${name})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark_main Threads::Threads)
+    talvor_version_tag(${name} "benchmark")
 endfunction()
 
 # add_test_plugin(<name> SOURCES ... [DEPS ...] [COMMENT text] [SHARED] [SUBDIR dir]

@@ -49,6 +49,39 @@ public:
     static void getEigenvalue2x2sym(Cmatrix<T>& A, Cmatrix<T>& V);
     /// The sum of the squared element differences; +infinity when the shapes differ.
     static T dif(Cmatrix<T> const& A, Cmatrix<T> const& B);
+
+    /// @name Rotation angles
+    /// Three angles a, b, c in radians and a 3 x 3 rotation matrix R, with the right-handed
+    /// elementary rotations Rx, Ry, Rz. The constructions replace R by a new 3 x 3 matrix. The
+    /// extractions read the upper-left 3 x 3 block of a 3 x 3 or 4 x 4 R and give the angles of
+    /// the construction of the same convention back: b in [-π/2, π/2] (CAP, CAP_transp, XYZ) or
+    /// [0, π] (ZXZ), a and c in [-π, π]. The element that gives b is clamped to [-1, 1], so a
+    /// rotation whose element exceeds 1 by rounding still gives b = ±π/2 (ZXZ: 0 or π). At those
+    /// singular positions c is what atan2 gives for the two (near) zero elements and a takes up
+    /// the whole rotation about the common axis. Any other shape of R throws `CthrowMath`
+    /// ERR_MATRIX_DIMS with the row and column count. There is no extraction for ZYX.
+    /// @{
+    /// R = Rz(-c)·Ry(-b)·Rx(-a), the transpose of Rx(a)·Ry(b)·Rz(c).
+    static void ArcToRotCAP(T const& a, T const& b, T const& c, Cmatrix<T>& R);
+    /// R = Rx(a)·Ry(b)·Rz(c), the transpose of the CAP matrix; the same as `ArcToRotXYZ`.
+    static void ArcToRotCAP_transp(T const& a, T const& b, T const& c, Cmatrix<T>& R);
+    /// R = Rx(a)·Ry(b)·Rz(c).
+    static void ArcToRotXYZ(T const& a, T const& b, T const& c, Cmatrix<T>& R);
+    /// R = Rz(c)·Ry(b)·Rx(a).
+    static void ArcToRotZYX(T const& a, T const& b, T const& c, Cmatrix<T>& R);
+    /// R = Rz(a)·Rx(b)·Rz(c).
+    static void ArcToRotZXZ(T const& a, T const& b, T const& c, Cmatrix<T>& R);
+    static void RotToArcCAP(Cmatrix<T> const& R, T& a, T& b, T& c);
+    static void RotToArcCAP_transp(Cmatrix<T> const& R, T& a, T& b, T& c);
+    static void RotToArcXYZ(Cmatrix<T> const& R, T& a, T& b, T& c);
+    static void RotToArcZXZ(Cmatrix<T> const& R, T& a, T& b, T& c);
+    /// @}
+
+    /// Splits the upper-left 3 x 3 block of a 3 x 3 or 4 x 4 M into R·S: S = diag of M's
+    /// column lengths, R = M's columns divided by them (not checked for orthogonality). For M
+    /// = rotation·diag(sx, sy, sz) with positive scales, R is the rotation. A zero column gives
+    /// infinite or NaN elements in that column of R. Another shape of M leaves R and S unchanged.
+    static void getRotScale(Cmatrix<T> const& M, Cmatrix<T>& R, Cmatrix<T>& S);
 };
 
 } // namespace math

@@ -259,14 +259,14 @@ template <class T> Cpolygon2<T> Cpolygon2<T>::contourPoly(std::vector<Cpoint2<T>
     return result;
 }
 
-#define NUMVO_POLYGON_CONSTRUCT(T)                                                                 \
+#define MATH_POLYGON_CONSTRUCT(T)                                                                  \
     template Cpolygon2<T> Cpolygon2<T>::convexPoly(std::vector<Cpoint2<T>> const&, bool);          \
     template Cpolygon2<T> Cpolygon2<T>::convexPoly() const;                                        \
     template std::vector<Cpoint2<T>> Cpolygon2<T>::minimumEnclosingRect() const;                   \
     template Cpolygon2<T> Cpolygon2<T>::simplifiedTo(unsigned int) const;                          \
     template Cpolygon2<T> Cpolygon2<T>::contourPoly(std::vector<Cpoint2<T>> const&);
 
-NUMVO_POLYGON_CONSTRUCT(float)
-NUMVO_POLYGON_CONSTRUCT(double)
+MATH_POLYGON_CONSTRUCT(float)
+MATH_POLYGON_CONSTRUCT(double)
 
 } // namespace math

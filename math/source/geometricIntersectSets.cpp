@@ -25,19 +25,8 @@ double dampingValue(int k)
     return 0.05 * k;
 }
 
-double sphereScore(
-    std::vector<Cpoint3<double>> const& c, std::vector<double> const& r, Cpoint3<double> const& x)
-{
-    double sum = 0;
-    for (size_t i = 0; i < c.size(); ++i) {
-        const double e = (x - c[i]).length() - r[i];
-        sum += e * e;
-    }
-    return sum;
-}
-
-double circleScore(
-    std::vector<Cpoint2<double>> const& c, std::vector<double> const& r, Cpoint2<double> const& x)
+// The sum of squared distances of x from the spheres or circles (centres c, radii r).
+template <class P> double score(std::vector<P> const& c, std::vector<double> const& r, P const& x)
 {
     double sum = 0;
     for (size_t i = 0; i < c.size(); ++i) {
@@ -93,6 +82,33 @@ template <class Score> double bestFactor(Score const& score)
     return factor;
 }
 
+double absSum(Cpoint2<double> const& d)
+{
+    return std::fabs(d.x) + std::fabs(d.y);
+}
+
+double absSum(Cpoint3<double> const& d)
+{
+    return std::fabs(d.x) + std::fabs(d.y) + std::fabs(d.z);
+}
+
+// Runs the passes from x: each subtracts step(x) from x. True when a step's absolute components
+// sum to at most the threshold and x is a valid point; false on a NaN step and when the passes
+// run out.
+template <class P, class Step> bool settle(P& x, Step const& step)
+{
+    for (int pass = 0; pass < maxPasses; ++pass) {
+        const P delta = step(x);
+        x -= delta;
+        const double size = absSum(delta);
+        if (std::isnan(size))
+            return false;
+        if (size <= stepThreshold)
+            return x.isValid();
+    }
+    return false;
+}
+
 } // namespace
 
 template <class T>
@@ -133,11 +149,11 @@ bool geometric<T>::intersect(
     x /= static_cast<double>(n);
 
     std::vector<double> g(3);
-    for (int pass = 0; pass < maxPasses; ++pass) {
+    const bool settled = settle(x, [&](Cpoint3<double> const& at) {
         double s[3][3] = {};
         g.assign(3, 0.0);
         for (size_t i = 0; i < n; ++i) {
-            const Cpoint3<double> diff = c[i] - x;
+            const Cpoint3<double> diff = c[i] - at;
             const double v = diff.length();
             const Cpoint3<double> u = diff / v;
             const double e = r[i] - v;
@@ -148,22 +164,16 @@ bool geometric<T>::intersect(
             }
         }
         Csolver_svd<double> solver;
-        const double f = bestFactor(
-            [&](double fk) { return sphereScore(c, r, x - sphereStep(solver, s, g, fk)); });
-        const Cpoint3<double> delta = sphereStep(solver, s, g, f);
-        x -= delta;
-        const double size = std::fabs(delta.x) + std::fabs(delta.y) + std::fabs(delta.z);
-        if (std::isnan(size))
-            break;
-        if (size <= stepThreshold) {
-            if (!x.isValid())
-                break;
-            p = Cpoint3<T>(static_cast<T>(x.x), static_cast<T>(x.y), static_cast<T>(x.z));
-            return true;
-        }
+        const double f
+            = bestFactor([&](double fk) { return score(c, r, at - sphereStep(solver, s, g, fk)); });
+        return sphereStep(solver, s, g, f);
+    });
+    if (!settled) {
+        p.invalidate();
+        return false;
     }
-    p.invalidate();
-    return false;
+    p = Cpoint3<T>(static_cast<T>(x.x), static_cast<T>(x.y), static_cast<T>(x.z));
+    return true;
 }
 
 template <class T>
@@ -200,12 +210,12 @@ bool geometric<T>::intersect(
     }
     x /= static_cast<double>(n);
 
-    for (int pass = 0; pass < maxPasses; ++pass) {
+    const bool settled = settle(x, [&](Cpoint2<double> const& at) {
         CcircleSums sums;
         for (size_t i = 0; i < n; ++i) {
-            const double v = (x - c[i]).length();
-            const double a = (c[i].x - x.x) / v;
-            const double b = (c[i].y - x.y) / v;
+            const double v = (at - c[i]).length();
+            const double a = (c[i].x - at.x) / v;
+            const double b = (c[i].y - at.y) / v;
             const double e = r[i] - v;
             sums.sxx += a * a;
             sums.syy += b * b;
@@ -213,22 +223,15 @@ bool geometric<T>::intersect(
             sums.gx += e * a;
             sums.gy += e * b;
         }
-        const double f
-            = bestFactor([&](double fk) { return circleScore(c, r, x - sums.step(fk)); });
-        const Cpoint2<double> delta = sums.step(f);
-        x -= delta;
-        const double size = std::fabs(delta.x) + std::fabs(delta.y);
-        if (std::isnan(size))
-            break;
-        if (size <= stepThreshold) {
-            if (!x.isValid())
-                break;
-            p = Cpoint2<T>(static_cast<T>(x.x), static_cast<T>(x.y));
-            return true;
-        }
+        const double f = bestFactor([&](double fk) { return score(c, r, at - sums.step(fk)); });
+        return sums.step(f);
+    });
+    if (!settled) {
+        p.x = std::numeric_limits<T>::quiet_NaN();
+        return false;
     }
-    p.x = std::numeric_limits<T>::quiet_NaN();
-    return false;
+    p = Cpoint2<T>(static_cast<T>(x.x), static_cast<T>(x.y));
+    return true;
 }
 
 #define MATH_GEOMETRIC_INTERSECT_SETS(T)                                                           \

@@ -193,6 +193,10 @@ protected:
     /// Reads a 4-byte length and that many characters into `v`. A length beyond what the
     /// stream still holds fails the stream before anything is allocated. On failure `v` is empty.
     void readCounted(std::string& v);
+    /// Input mode: how many bytes the input stream still holds after its position, or -1 when
+    /// it cannot tell (no input stream, or one that cannot seek). The position is kept. Readers
+    /// check a count they read against it before they allocate for it.
+    std::int64_t bytesLeft();
 
 private:
     enum { MODE_INPUT = 1, MODE_OUTPUT = 2 };

@@ -665,6 +665,22 @@ Cstream& Cstream::read(unsigned char* block, int n)
     return *this;
 }
 
+std::int64_t Cstream::bytesLeft()
+{
+    std::istream* is = inpSimple();
+    if (!is)
+        return -1;
+    const std::streampos pos = is->tellg();
+    if (pos == std::streampos(-1))
+        return -1;
+    is->seekg(0, std::ios_base::end);
+    const std::streampos end = is->tellg();
+    is->seekg(pos);
+    if (end == std::streampos(-1) || end < pos)
+        return -1;
+    return static_cast<std::int64_t>(end - pos);
+}
+
 void Cstream::readCounted(std::string& v)
 {
     std::istream* is = inpSimple();
@@ -677,16 +693,11 @@ void Cstream::readCounted(std::string& v)
     }
     // Where the stream can tell how much it still holds, a length beyond that is refused
     // before anything is allocated.
-    const std::streampos pos = is->tellg();
-    if (pos != std::streampos(-1)) {
-        is->seekg(0, std::ios_base::end);
-        const std::streampos end = is->tellg();
-        is->seekg(pos);
-        if (end != std::streampos(-1) && end - pos < static_cast<std::streamoff>(length)) {
-            v.clear();
-            is->setstate(std::ios_base::failbit);
-            return;
-        }
+    const std::int64_t available = bytesLeft();
+    if (available >= 0 && available < static_cast<std::int64_t>(length)) {
+        v.clear();
+        is->setstate(std::ios_base::failbit);
+        return;
     }
     // Elsewhere the string grows with the data that actually arrives.
     std::string text;

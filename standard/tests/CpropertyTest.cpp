@@ -7,6 +7,7 @@
 #include "CpropItem.h"
 #include "CpropertyEnum.h"
 #include "Ctranslator.h"
+#include "testFiles.h"
 #include "testLogRecorder.h"
 #include "testPropertyFiles.h"
 
@@ -376,29 +377,6 @@ TEST(CpropertyDeathTest, RegistryIsDestroyedAtExitPriorityZero)
 
 namespace {
 
-// A fresh directory for the files of one test, removed afterwards.
-class CtempDir
-{
-public:
-    CtempDir()
-    {
-        std::string pattern
-            = (std::filesystem::temp_directory_path() / "propertyTest.XXXXXX").string();
-        if (mkdtemp(&pattern[0]))
-            m_path = pattern;
-    }
-    ~CtempDir()
-    {
-        std::error_code ignored;
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path, ignored);
-    }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
 std::string readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -413,8 +391,7 @@ TEST(Cproperty, WrtTranslFileWritesATemplateOfEveryRegisteredSet)
 {
     Ctranslator::trClear();
     ASSERT_TRUE(Ctranslator::trInsertFile(std::string(TEST_DATA_DIR) + "/prop_transl.txt"));
-    CtempDir dir;
-    ASSERT_FALSE(dir.path().empty());
+    testFiles::CtempDir dir;
 
     Cproperty lens("lens", nullptr);
     int gain = 0;
@@ -435,10 +412,10 @@ TEST(Cproperty, WrtTranslFileWritesATemplateOfEveryRegisteredSet)
     last.appendToken("after", after, 0, 0);
 
     {
-        CpathHolder inDir(dir.path());
+        CpathHolder inDir(dir.path().string());
         Cproperty::wrtTranslFile("transl.txt");
     }
-    const std::string text = readFile(dir.path() + "/transl.txt");
+    const std::string text = readFile(dir.file("transl.txt"));
     // Registry order; an empty line after each set, also after one without items.
     const std::string expected = "lens::gain\t\tVerstärkung\\nVerstärkung des Sensors in dB\n"
                                  "lens::offset\t\tVersatz\n"
@@ -452,7 +429,7 @@ TEST(Cproperty, WrtTranslFileWritesATemplateOfEveryRegisteredSet)
 
     // The template is a translation file: loaded again it gives the same names and tool tips.
     Ctranslator::trClear();
-    ASSERT_TRUE(Ctranslator::trInsertFile(dir.path() + "/transl.txt"));
+    ASSERT_TRUE(Ctranslator::trInsertFile(dir.file("transl.txt")));
     EXPECT_EQ("Verstärkung", lens.prSearch("gain")->getTranslName());
     EXPECT_EQ("Erste Zeile\nZweite Zeile", lens.prSearch("steps")->getTranslToolTip());
     Ctranslator::trClear();
@@ -460,8 +437,8 @@ TEST(Cproperty, WrtTranslFileWritesATemplateOfEveryRegisteredSet)
 
 TEST(Cproperty, WrtTranslFileReportsAFileThatCannotBeCreated)
 {
-    CtempDir dir;
-    const std::string target = dir.path() + "/missing/transl.txt";
+    testFiles::CtempDir dir;
+    const std::string target = dir.file("missing/transl.txt");
     try {
         Cproperty::wrtTranslFile(target);
         ADD_FAILURE() << "no error";
@@ -469,7 +446,7 @@ TEST(Cproperty, WrtTranslFileReportsAFileThatCannotBeCreated)
         EXPECT_EQ(CthrowBase::ERR_FILECREAT, ex.getError());
         EXPECT_EQ("Datei '" + target + "' konnte nicht angelegt werden!", ex.getErrStr(false));
     }
-    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/missing"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
 }
 
 TEST(Cproperty, DuplicateNameGivesOneWarningPerOtherSetAndRegistersAnyway)

@@ -5,12 +5,14 @@
 
 #include "CthrowBase.h"
 
-#include <atomic>
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <typeinfo>
 #include <vector>
 
@@ -25,12 +27,14 @@ class CtempDir
 public:
     CtempDir()
     {
-        // Creating the directory is the test for a free name, also against parallel programs.
-        static std::atomic<unsigned> counter { 0 };
-        const auto base = std::filesystem::temp_directory_path();
-        do
-            m_path = base / ("talvor_test_" + std::to_string(counter++));
-        while (!std::filesystem::create_directory(m_path));
+        // mkdtemp chooses a random name and creates the directory in one step (owner-only), so
+        // test programs running at the same time never share a name or race for one.
+        std::string pattern
+            = (std::filesystem::temp_directory_path() / "talvor_test_XXXXXX").string();
+        if (!mkdtemp(&pattern[0]))
+            throw std::system_error(
+                errno, std::generic_category(), "cannot create a directory like " + pattern);
+        m_path = pattern;
     }
     ~CtempDir()
     {

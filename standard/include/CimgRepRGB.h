@@ -1,0 +1,35 @@
+#pragma once
+
+#include "CimgBaseRep.h"
+
+/// The image representation of 24-bit RGB pixels, three bytes each in the order blue, green, red ("CrgbImg").
+class TARKEL_EXPORT CimgRepRGB : public CimgBaseRep
+{
+public:
+    const char* name() const override;
+    enType type() const override;
+    CimgBaseRep* copy(bool useStd) const override;
+    CimgBaseRep* scaleFlt(int width, int height) const override;
+    CimgBaseRep* scaleInt(int width, int height) const override;
+    CimgBaseRep* scaleCnt(int factor) const override;
+    CimgBaseRep* contrast(unsigned char high, unsigned char low) const override;
+    CimgBaseRep* swap(enSwap mode) const override;
+    CimgBaseRep* toGray() const override;
+    CimgBaseRep* toRGB() const override;
+    CbaseVecN<long> histogram() override;
+    CbaseVecN<long> histogramR() override;
+    CbaseVecN<long> histogramG() override;
+    CbaseVecN<long> histogramB() override;
+    void resize(int width, int height, int offX, int offY) override;
+
+protected:
+    friend class CimgBaseRep;
+
+    /// A new zero-filled buffer in the vector that `useStd` chooses.
+    CimgRepRGB(int width, int height, bool useStd);
+    /// Takes the bytes of `vec` (exchanged: `vec` is left empty).
+    CimgRepRGB(int width, int height, CbaseVecN<unsigned char>& vec);
+    /// Over the outside buffer `data` of bytepsl x height bytes (`stride` above 0 replaces
+    /// bytepsl); freed through the memory tracker when `own`.
+    CimgRepRGB(int width, int height, unsigned char* data, bool own, std::int32_t stride = 0);
+};
