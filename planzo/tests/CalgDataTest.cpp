@@ -171,9 +171,13 @@ TEST(CalgData, CloneIntoAnItemOfTheClassCopiesContentAndRectangle)
         const Titem source = make(c, 6);
         source->setRefRect(12, 13);
         const Titem target = make(c, 1);
+        target->setRefRect(2, 2);
         source->clone(*target);
         EXPECT_TRUE(c.same(*source, *target));
-        expectRect(target->refRect(), 0, 0, 12, 13);
+        if (c.cloneCopiesRect)
+            expectRect(target->refRect(), 0, 0, 12, 13);
+        else
+            expectRect(target->refRect(), 0, 0, 2, 2);
 
         // Into itself: nothing changes.
         const Titem reference = make(c, 6);

@@ -5,14 +5,18 @@
 // contents of two items of the class.
 
 #include "CalgData.h"
+#include "CalgDataImage.h"
 #include "CalgDataMatrix.h"
 #include "CalgDataPrimitive.h"
 #include "CalgDataVec2dObject.h"
+#include "CalgDataVecImage.h"
 #include "CalgDataVecMatrices.h"
 #include "CalgDataVecVectors.h"
 #include "CalgDataVector.h"
 
+#include <algorithm>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -89,6 +93,50 @@ template <class T> void fill(alg::CalgDataVecMatrices<T>& item, int seed)
     v.clear();
     v.push_back(matrix<T>(2, 2, seed));
     v.push_back(matrix<T>(1, 3 + unsigned(seed % 2), seed + 10));
+}
+
+/// A gray image whose size and bytes follow the seed.
+inline Cimage image(int seed)
+{
+    Cimage img(CimgDefs::IMG_GRAY, 3 + seed % 3, 2 + seed % 2, true);
+    unsigned char value = static_cast<unsigned char>(seed * 13);
+    for (unsigned char& b : img)
+        b = value++;
+    return img;
+}
+/// Same pixel type, size and bytes (both empty counts as the same).
+inline bool sameImage(const Cimage& a, const Cimage& b)
+{
+    if (a.valid() != b.valid())
+        return false;
+    return !a.valid()
+        || (a.type() == b.type() && a.width() == b.width() && a.height() == b.height()
+            && std::equal(a.begin(), a.end(), b.begin(), b.end()));
+}
+
+inline void fill(alg::CalgDataImage& item, int seed)
+{
+    item.image() = image(seed);
+}
+inline void fill(alg::CalgDataVecImage& item, int seed)
+{
+    item.images().clear();
+    for (int i = 0; i < 2 + seed % 2; ++i)
+        item.images().push_back(image(seed + i));
+}
+inline bool same(const alg::CalgDataImage& a, const alg::CalgDataImage& b)
+{
+    return sameImage(a.image(), b.image());
+}
+inline bool same(const alg::CalgDataVecImage& a, const alg::CalgDataVecImage& b)
+{
+    if (a.images().size() != b.images().size())
+        return false;
+    for (std::size_t i = 0; i < a.images().size(); ++i) {
+        if (!sameImage(a.images()[i], b.images()[i]))
+            return false;
+    }
+    return true;
 }
 
 template <class T> void fill(alg::CalgDataVec2dObject<T>& item, int seed)
@@ -193,6 +241,8 @@ struct TitemClass
     alg::CalgData* (*createRandom)();
     void (*fill)(alg::CalgData& item, int seed);
     bool (*same)(const alg::CalgData& a, const alg::CalgData& b);
+    /// Whether `clone(target)` copies the reference rectangle (all but the image list).
+    bool cloneCopiesRect;
 };
 
 template <class X>
@@ -204,10 +254,11 @@ TitemClass itemClass(
         [](alg::CalgData& item, int seed) { algTest::fill(static_cast<X&>(item), seed); },
         [](const alg::CalgData& a, const alg::CalgData& b) {
             return algTest::same(static_cast<const X&>(a), static_cast<const X&>(b));
-        } };
+        },
+        !std::is_same<X, alg::CalgDataVecImage>::value };
 }
 
-/// The 40 typed value items and the two object lists.
+/// The 44 item classes: the 40 typed value items, the two object lists and the two image kinds.
 inline const std::vector<TitemClass>& itemClasses()
 {
     static const std::vector<TitemClass> classes = {
@@ -298,6 +349,10 @@ inline const std::vector<TitemClass>& itemClasses()
             alg::CalgData::TYPE_OBJECTS_2D, alg::CalgData::DATATYPE_INT),
         itemClass<alg::CalgDataVec2dObject<double>>("CalgDataVec2dObject<double>",
             alg::CalgData::TYPE_OBJECTS_2D, alg::CalgData::DATATYPE_DOUBLE),
+        itemClass<alg::CalgDataImage>(
+            "CalgDataImage", alg::CalgData::TYPE_IMAGE, alg::CalgData::DATATYPE_DEFAULT),
+        itemClass<alg::CalgDataVecImage>(
+            "CalgDataVecImage", alg::CalgData::TYPE_VEC_IMAGES, alg::CalgData::DATATYPE_DEFAULT),
     };
     return classes;
 }
