@@ -62,8 +62,9 @@ public:
     /// origin at the lower left, y up) the selection `value` (true adds, false removes). The
     /// matrices are the row-major 4 × 4 model-view and projection matrices and the viewport
     /// (x, y, width, height) that OpenGL held when the scene was drawn. The base has no points.
-    virtual void setSelection(const math::Cpolygon2<float>& polygon, const double (&modelView)[4][4],
-        const double (&projection)[4][4], const core::Carray<double>& viewport, bool value);
+    virtual void setSelection(const math::Cpolygon2<float>& polygon,
+        const double (&modelView)[4][4], const double (&projection)[4][4],
+        const core::Carray<double>& viewport, bool value);
     /// Replaces `out` by the selected points in index order; the base leaves `out` unchanged.
     virtual void getSelectedPoints(std::vector<math::Cpoint3<double>>& out);
 

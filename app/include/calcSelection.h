@@ -53,5 +53,5 @@ void calcSelection(std::vector<bool>& mask, const TviewMatrices& matrices,
 /// Scan lines: one mask per line, each brought to its line's length (lines added get empty
 /// masks); the lines are shared among the threads, one thread handles all points of a line.
 void calcSelection(std::vector<std::vector<bool>>& masks, const TviewMatrices& matrices,
-    const CbaseVecN<CbaseVecN<math::Cpoint3<double>>>& lines,
-    const math::Cpolygon2<float>& polygon, bool value);
+    const CbaseVecN<CbaseVecN<math::Cpoint3<double>>>& lines, const math::Cpolygon2<float>& polygon,
+    bool value);

@@ -8,7 +8,6 @@
 #include "minBoundingBox.h"
 
 #include <GL/gl.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -79,7 +78,10 @@ template <class T> void CglObjPntsXYZ<T>::setColor(const unsigned char rgb[3])
     updateColors();
 }
 
-template <class T> void CglObjPntsXYZ<T>::setPointSize(float size) { pointSize = size; }
+template <class T> void CglObjPntsXYZ<T>::setPointSize(float size)
+{
+    pointSize = size;
+}
 
 template <class T> void CglObjPntsXYZ<T>::clearSelection()
 {
@@ -154,8 +156,7 @@ void CglObjPntsXYZ<T>::setSelection(const math::Cpolygon2<float>& polygon,
     updateColors();
 }
 
-template <class T>
-void CglObjPntsXYZ<T>::getSelectedPoints(std::vector<math::Cpoint3<double>>& out)
+template <class T> void CglObjPntsXYZ<T>::getSelectedPoints(std::vector<math::Cpoint3<double>>& out)
 {
     out.clear();
     const std::size_t n = std::min(points.size(), selectionMask.size());
@@ -264,8 +265,8 @@ template <class T> void CglObjPntsXYZ<T>::fitMask()
 
 template <class T> void CglObjPntsXYZ<T>::countSelected()
 {
-    selectedCount = static_cast<std::size_t>(
-        std::count(selectionMask.begin(), selectionMask.end(), true));
+    selectedCount
+        = static_cast<std::size_t>(std::count(selectionMask.begin(), selectionMask.end(), true));
 }
 
 template class CglObjPntsXYZ<math::Cpoint3<float>>;

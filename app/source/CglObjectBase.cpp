@@ -5,7 +5,6 @@
 #include "geometric.h"
 
 #include <GL/gl.h>
-
 #include <cmath>
 #include <utility>
 
@@ -35,28 +34,50 @@ void CglObjectBase::setColor(const unsigned char rgb[3])
     color[2] = rgb[2];
 }
 
-void CglObjectBase::setPointSize(float) { }
+void CglObjectBase::setPointSize(float)
+{
+}
 
-void CglObjectBase::clearSelection() { }
+void CglObjectBase::clearSelection()
+{
+}
 
-void CglObjectBase::deleteSelection() { }
+void CglObjectBase::deleteSelection()
+{
+}
 
-void CglObjectBase::reverseSelection() { }
+void CglObjectBase::reverseSelection()
+{
+}
 
 void CglObjectBase::setSelection(const math::Cpolygon2<float>&, const double (&)[4][4],
     const double (&)[4][4], const core::Carray<double>&, bool)
 {
 }
 
-void CglObjectBase::getSelectedPoints(std::vector<math::Cpoint3<double>>&) { }
+void CglObjectBase::getSelectedPoints(std::vector<math::Cpoint3<double>>&)
+{
+}
 
-void CglObjectBase::setInfo(std::string text) { info = std::move(text); }
+void CglObjectBase::setInfo(std::string text)
+{
+    info = std::move(text);
+}
 
-void CglObjectBase::setName(std::string text) { name = std::move(text); }
+void CglObjectBase::setName(std::string text)
+{
+    name = std::move(text);
+}
 
-std::string CglObjectBase::getInfo() const { return info; }
+std::string CglObjectBase::getInfo() const
+{
+    return info;
+}
 
-std::string CglObjectBase::getName() const { return name; }
+std::string CglObjectBase::getName() const
+{
+    return name;
+}
 
 void setBoxCorners(math::Cpoint3<double> (&corners)[8], const math::Cpoint3<double>& min,
     const math::Cpoint3<double>& max)
@@ -74,8 +95,8 @@ void setBoxCorners(math::Cpoint3<double> (&corners)[8], const math::Cpoint3<doub
 void drawBox(const math::Cpoint3<double> (&corners)[8])
 {
     // The six faces, each closed on itself; every edge is drawn twice, which the dashes hide.
-    static const int faces[6][4] = { { 0, 1, 2, 3 }, { 4, 5, 6, 7 }, { 1, 2, 6, 5 },
-        { 0, 3, 7, 4 }, { 2, 3, 7, 6 }, { 0, 1, 5, 4 } };
+    static const int faces[6][4] = { { 0, 1, 2, 3 }, { 4, 5, 6, 7 }, { 1, 2, 6, 5 }, { 0, 3, 7, 4 },
+        { 2, 3, 7, 6 }, { 0, 1, 5, 4 } };
     glPushAttrib(GL_CURRENT_BIT);
     glEnable(GL_LINE_STIPPLE);
     glLineStipple(0, 0x00FF); // OpenGL clamps the factor to 1

@@ -108,8 +108,8 @@ void calcSelection(std::vector<bool>& mask, const TviewMatrices& matrices,
 }
 
 void calcSelection(std::vector<std::vector<bool>>& masks, const TviewMatrices& matrices,
-    const CbaseVecN<CbaseVecN<math::Cpoint3<double>>>& lines,
-    const math::Cpolygon2<float>& polygon, bool value)
+    const CbaseVecN<CbaseVecN<math::Cpoint3<double>>>& lines, const math::Cpolygon2<float>& polygon,
+    bool value)
 {
     CtimeMeas timer("calcSelection");
     masks.resize(lines.size());

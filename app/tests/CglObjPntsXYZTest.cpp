@@ -16,7 +16,10 @@ using P3f = math::Cpoint3<float>;
 using PCf = CglPointC<float, unsigned char>;
 using PCd = CglPointC<double, unsigned char>;
 
-bool sameColor(const Trgb& c, int r, int g, int b) { return c.r == r && c.g == g && c.b == b; }
+bool sameColor(const Trgb& c, int r, int g, int b)
+{
+    return c.r == r && c.g == g && c.b == b;
+}
 
 std::size_t warnings(const TlogRecorder& log, const std::string& text)
 {
@@ -303,7 +306,8 @@ TEST(CglObjPntsXYZ, CalcObjParamComputesBoxCentreAndInfo)
     // Huge extents still give the whole text.
     std::vector<PCd> wide { PCd(-1e300, 0, 0), PCd(1e300, 0, 0) };
     o.setPoints(wide);
-    EXPECT_EQ(o.getInfo().size(), std::string("points: 2\ndx: ").size() + 301 + 7
+    EXPECT_EQ(o.getInfo().size(),
+        std::string("points: 2\ndx: ").size() + 301 + 7
             + std::string("\ndy: 0.000000\ndz: 0.000000").size());
 }
 

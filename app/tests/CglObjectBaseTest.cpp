@@ -16,7 +16,10 @@ public:
 
 using P3 = math::Cpoint3<double>;
 
-bool same(const P3& a, const P3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool same(const P3& a, const P3& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
 
 } // namespace
 
@@ -113,8 +116,8 @@ TEST(CglObjectBase, IsInsideBoxWorksForARotatedBox)
     P3 corners[8];
     const P3 base[4] = { P3(0, h, 0), P3(h, 0, 0), P3(0, -h, 0), P3(-h, 0, 0) };
     // order: 0 (min,max,min) 1 (max,max,min) ... built from the rotated square at z 0 and 1
-    const int idx[8][2] = { { 3, 0 }, { 0, 0 }, { 0, 1 }, { 3, 1 }, { 2, 0 }, { 1, 0 }, { 1, 1 },
-        { 2, 1 } };
+    const int idx[8][2]
+        = { { 3, 0 }, { 0, 0 }, { 0, 1 }, { 3, 1 }, { 2, 0 }, { 1, 0 }, { 1, 1 }, { 2, 1 } };
     for (int i = 0; i < 8; ++i)
         corners[i] = P3(base[idx[i][0]].x, base[idx[i][0]].y, idx[i][1]);
     double d = -1;

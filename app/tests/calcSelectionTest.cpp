@@ -4,11 +4,11 @@
 #include "Cpolygon2.h"
 
 #include <cmath>
+#include <omp.h>
 #include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <omp.h>
 
 namespace {
 
@@ -60,8 +60,8 @@ core::Carray<double> viewport(double x, double y, double w, double h)
 
 math::Cpolygon2<float> square(float lo, float hi)
 {
-    return math::Cpolygon2<float>(std::vector<math::Cpoint2<float>> {
-        { lo, lo }, { hi, lo }, { hi, hi }, { lo, hi } });
+    return math::Cpolygon2<float>(
+        std::vector<math::Cpoint2<float>> { { lo, lo }, { hi, lo }, { hi, hi }, { lo, hi } });
 }
 
 using P3f = math::Cpoint3<float>;
@@ -76,8 +76,8 @@ bool referenceInside(const M4& proj, const M4& mv, const core::Carray<double>& v
     for (int r = 0; r < 4; ++r)
         eye[r] = mv[r][0] * in[0] + mv[r][1] * in[1] + mv[r][2] * in[2] + mv[r][3] * in[3];
     for (int r = 0; r < 4; ++r)
-        clip[r] = proj[r][0] * eye[0] + proj[r][1] * eye[1] + proj[r][2] * eye[2]
-            + proj[r][3] * eye[3];
+        clip[r]
+            = proj[r][0] * eye[0] + proj[r][1] * eye[1] + proj[r][2] * eye[2] + proj[r][3] * eye[3];
     if (!(clip[2] > 0))
         return false;
     const double wx = (clip[0] / clip[3] + 1) * vp[2] / 2 + vp[0];
@@ -206,8 +206,7 @@ TEST(calcSelection, TwoVertexPolygonSelectsNothing)
     const TviewMatrices m { proj, mv, vp };
     const std::vector<P3f> points { P3f(0, 0, -1) };
     std::vector<bool> mask;
-    const math::Cpolygon2<float> line(
-        std::vector<math::Cpoint2<float>> { { 0, 0 }, { 100, 100 } });
+    const math::Cpolygon2<float> line(std::vector<math::Cpoint2<float>> { { 0, 0 }, { 100, 100 } });
     calcSelection(mask, m, points, line, true);
     EXPECT_EQ(mask, std::vector<bool> { false });
 }
@@ -220,10 +219,10 @@ TEST(calcSelection, SelectsExactlyWhatABruteForceReferenceSays)
     M4 mv, proj;
     identity(mv);
     const double a = 0.4, b = -0.3;
-    const double rz[3][3] = { { std::cos(a), -std::sin(a), 0 }, { std::sin(a), std::cos(a), 0 },
-        { 0, 0, 1 } };
-    const double rx[3][3] = { { 1, 0, 0 }, { 0, std::cos(b), -std::sin(b) },
-        { 0, std::sin(b), std::cos(b) } };
+    const double rz[3][3]
+        = { { std::cos(a), -std::sin(a), 0 }, { std::sin(a), std::cos(a), 0 }, { 0, 0, 1 } };
+    const double rx[3][3]
+        = { { 1, 0, 0 }, { 0, std::cos(b), -std::sin(b) }, { 0, std::sin(b), std::cos(b) } };
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             mv[r][c] = rx[r][0] * rz[0][c] + rx[r][1] * rz[1][c] + rx[r][2] * rz[2][c];
@@ -246,7 +245,8 @@ TEST(calcSelection, SelectsExactlyWhatABruteForceReferenceSays)
     std::size_t selected = 0;
     for (std::size_t i = 0; i < points.size(); ++i) {
         SCOPED_TRACE(i);
-        const bool expected = referenceInside(proj, mv, vp, star, points[i].x, points[i].y, points[i].z);
+        const bool expected
+            = referenceInside(proj, mv, vp, star, points[i].x, points[i].y, points[i].z);
         EXPECT_EQ(mask[i], expected);
         selected += mask[i];
     }
@@ -280,7 +280,8 @@ TEST(calcSelection, ParallelThreadsAgreeWithOneThread)
             calcSelection(cleared[k], m, points, square(40, 60), false);
         }
         EXPECT_EQ(masks[0], masks[1]);
-        EXPECT_EQ(static_cast<std::size_t>(std::count(masks[1].begin(), masks[1].end(), true)), n / 2);
+        EXPECT_EQ(
+            static_cast<std::size_t>(std::count(masks[1].begin(), masks[1].end(), true)), n / 2);
         EXPECT_EQ(cleared[1], std::vector<bool>(n, false));
     }
     omp_set_num_threads(omp_get_num_procs());

@@ -4,10 +4,8 @@
 // which has no OpenGL). One QApplication per test program, made by a GoogleTest environment
 // (glTestSupport.cpp); each test makes a window of its own with `TglWindow`.
 
-#include <QGLWidget>
-
 #include <GL/gl.h>
-
+#include <QGLWidget>
 #include <cstdint>
 #include <vector>
 
