@@ -5,6 +5,7 @@
 #include "CprogressObject.h"
 #include "CthrowKora3D.h"
 #include "CtimeMeas.h"
+#include "pointTypes.h"
 #include "progressSteps.h"
 
 #include <algorithm>
@@ -617,14 +618,7 @@ void CpcLoader<T>::loadPTSC(
     template bool CpcLoader<T>::getFileInfo(const std::string&, std::uint64_t&);                   \
     template double CpcLoader<T>::parseNumber(const char*);
 
-using TpointF = math::Cpoint3<float>;
-using TpointD = math::Cpoint3<double>;
-using TpointCF = CglPointC<float, unsigned char>;
-using TpointCD = CglPointC<double, unsigned char>;
-KORA3D_PC_LOADER_COMMON(TpointF)
-KORA3D_PC_LOADER_COMMON(TpointD)
-KORA3D_PC_LOADER_COMMON(TpointCF)
-KORA3D_PC_LOADER_COMMON(TpointCD)
+KORA3D_FOR_EACH_POINT_TYPE(KORA3D_PC_LOADER_COMMON)
 #undef KORA3D_PC_LOADER_COMMON
 
 template void CpcLoader<TpointF>::loadXYZ(

@@ -5,6 +5,7 @@
 #include "platform/PappendFile.h"
 #include "platform/PatomicFile.h"
 #include "platform/Psystem.h"
+#include "pointTypes.h"
 #include "progressSteps.h"
 
 #include <charconv>
@@ -185,20 +186,13 @@ void CpcLoader<T>::writeXYZC(const char* fileName, const std::vector<T>& points,
     out.finish();
 }
 
-using TpointF = math::Cpoint3<float>;
-using TpointD = math::Cpoint3<double>;
-using TpointCF = CglPointC<float, unsigned char>;
-using TpointCD = CglPointC<double, unsigned char>;
 
 #define KORA3D_PC_WRITERS(T)                                                                       \
     template void CpcLoader<T>::writeXYZ(const char*, const std::vector<T>&, CprogressObject*);    \
     template void CpcLoader<T>::writeXYZC(                                                         \
         const char*, const std::vector<T>&, const std::vector<Trgb>&, CprogressObject*);
 
-KORA3D_PC_WRITERS(TpointF)
-KORA3D_PC_WRITERS(TpointD)
-KORA3D_PC_WRITERS(TpointCF)
-KORA3D_PC_WRITERS(TpointCD)
+KORA3D_FOR_EACH_POINT_TYPE(KORA3D_PC_WRITERS)
 #undef KORA3D_PC_WRITERS
 
 template void CpcLoader<TpointD>::writeXYZ(

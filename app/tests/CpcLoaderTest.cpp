@@ -5,7 +5,7 @@
 #include "CprogressObject.h"
 #include "CthrowKora3D.h"
 #include "testFiles.h"
-#include "testLogRecorder.h"
+#include "testLogTexts.h"
 
 #include <cmath>
 #include <cstdint>
@@ -47,23 +47,6 @@ std::string crlf(const std::string& text)
         out += c;
     }
     return out;
-}
-
-std::vector<std::string> errorTexts(const TlogRecorder& log)
-{
-    std::vector<std::string> texts;
-    for (const auto& e : log.entries)
-        if (e.code == ClogDefs::LN_MESSAGE && e.type == ClogDefs::LT_ERROR)
-            texts.push_back(e.text);
-    return texts;
-}
-
-bool logged(const TlogRecorder& log, ClogDefs::enLogType type, const std::string& prefix)
-{
-    for (const auto& e : log.entries)
-        if (e.code == ClogDefs::LN_MESSAGE && e.type == type && e.text.rfind(prefix, 0) == 0)
-            return true;
-    return false;
 }
 
 // Adds three colour values to every line with content, before its line end.
@@ -442,10 +425,11 @@ TEST(CpcLoader, AMalformedLineEndsTheReadKeepsThePointsAndReportsWhereOnlyBefore
         EXPECT_EQ(c.line, stop.line);
         EXPECT_EQ(path, stop.file);
         // The stop is logged once, as an Error with the exception's text, in every case.
-        const auto errors = errorTexts(log);
+        const auto errors = testLog::texts(log, ClogDefs::LT_ERROR);
         ASSERT_EQ(1u, errors.size());
         EXPECT_NE(std::string::npos, errors[0].find("ungueltiges Zeichen gefunden (%0)."));
-        EXPECT_TRUE(logged(log, ClogDefs::LT_INFO, "points loaded: " + std::to_string(c.points)));
+        EXPECT_TRUE(
+            testLog::logged(log, ClogDefs::LT_INFO, "points loaded: " + std::to_string(c.points)));
 
         // The colour readers stop alike.
         const std::string colouredPath = dir.file("m.xyzc");
@@ -519,10 +503,10 @@ TEST(CpcLoader, ALargeFileLoadsWithProgressAndTiming)
     ASSERT_EQ(10000u, points.size());
     EXPECT_EQ(TpointF(9999.5f, -9999.f, 1e-3f), points.back());
     EXPECT_GE(progress.getProgress(), 100.f);
-    EXPECT_TRUE(logged(log, ClogDefs::LT_INFO, "points loaded: 10000"));
-    EXPECT_TRUE(logged(log, ClogDefs::LT_INFO, "CpcLoader<T>::loadXYZ: "));
-    EXPECT_TRUE(logged(log, ClogDefs::LT_INFO, "CpcLoader<T>::getFileInfo: "));
-    EXPECT_TRUE(errorTexts(log).empty());
+    EXPECT_TRUE(testLog::logged(log, ClogDefs::LT_INFO, "points loaded: 10000"));
+    EXPECT_TRUE(testLog::logged(log, ClogDefs::LT_INFO, "CpcLoader<T>::loadXYZ: "));
+    EXPECT_TRUE(testLog::logged(log, ClogDefs::LT_INFO, "CpcLoader<T>::getFileInfo: "));
+    EXPECT_TRUE(testLog::texts(log, ClogDefs::LT_ERROR).empty());
 }
 
 TEST(CpcLoader, GetFileInfoCountsBlocksAsProgressAndResetsAtTheEnd)

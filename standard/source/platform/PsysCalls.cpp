@@ -4,8 +4,11 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <pty.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace platform {
@@ -47,6 +50,21 @@ int pipe2Call(int fds[2], int flags)
     return ::pipe2(fds, flags | O_CLOEXEC);
 }
 
+int ioctlIntCall(int fd, unsigned long request, int* argument)
+{
+    return ::ioctl(fd, request, argument);
+}
+
+int openptyCall(
+    int* master, int* slave, char* name, const struct termios* settings, const struct winsize* size)
+{
+    if (::openpty(master, slave, name, settings, size) != 0)
+        return -1;
+    ::fcntl(*master, F_SETFD, FD_CLOEXEC);
+    ::fcntl(*slave, F_SETFD, FD_CLOEXEC);
+    return 0;
+}
+
 // constexpr, so that both tables are set before any static initialiser of the library runs
 // (the environment record is built while the library loads).
 constexpr TsysCalls s_default = { &::readlink, &openCall, &openatCall, &::close, &::read, &::write,
@@ -58,7 +76,8 @@ constexpr TsysCalls s_default = { &::readlink, &openCall, &openatCall, &::close,
     &::pthread_create,
     &::pthread_cond_init, &::pthread_cond_destroy, &::pthread_cond_wait, &::pthread_cond_timedwait,
     &::pthread_cond_broadcast, &::pthread_mutex_lock, &getNiceCall, &setNiceCall,
-    &::dladdr, &::process_vm_readv, &pipe2Call };
+    &::dladdr, &::process_vm_readv, &pipe2Call,
+    &::tcgetattr, &::tcsetattr, &::tcflush, &::tcdrain, &::poll, &ioctlIntCall, &openptyCall };
 TsysCalls s_current = s_default;
 
 } // namespace

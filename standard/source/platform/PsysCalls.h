@@ -8,6 +8,7 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <poll.h>
 #include <pthread.h>
 #include <pwd.h>
 #include <sys/mman.h>
@@ -16,6 +17,9 @@
 #include <sys/types.h>
 #include <sys/uio.h>
 #include <time.h>
+
+struct termios;
+struct winsize;
 
 namespace platform {
 
@@ -88,6 +92,19 @@ struct TsysCalls
         const struct iovec* remote, unsigned long remoteCount, unsigned long flags);
     /// Creates a pipe with close-on-exec always added.
     int (*pipe2)(int fds[2], int flags);
+
+    // Serial ports and pseudo-terminals (PserialPort.cpp).
+    int (*tcgetattr)(int fd, struct termios* settings);
+    int (*tcsetattr)(int fd, int when, const struct termios* settings);
+    int (*tcflush)(int fd, int queue);
+    int (*tcdrain)(int fd);
+    int (*poll)(struct pollfd* fds, nfds_t count, int timeoutMs);
+    /// The ioctls with an int argument: modem lines (TIOCMBIS, TIOCMBIC), exclusive use
+    /// (TIOCEXCL, TIOCNXCL), break (TIOCCBRK) and queue sizes (FIONREAD, TIOCOUTQ).
+    int (*ioctlInt)(int fd, unsigned long request, int* argument);
+    /// Creates a pseudo-terminal pair, both descriptors with close-on-exec added.
+    int (*openpty)(int* master, int* slave, char* name, const struct termios* settings,
+        const struct winsize* size);
 };
 
 /// The table in use; entries may be replaced by tests and restored from `defaultSysCalls()`.
