@@ -5,9 +5,12 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <pty.h>
+#include <semaphore.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -65,6 +68,36 @@ int openptyCall(
     return 0;
 }
 
+sem_t* semOpenCall(const char* name, int flags, mode_t mode, unsigned value)
+{
+    return ::sem_open(name, flags, mode, value);
+}
+
+int socketCall(int domain, int type, int protocol)
+{
+    return ::socket(domain, type | SOCK_CLOEXEC, protocol);
+}
+
+int acceptCall(int fd)
+{
+    return ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+}
+
+int peerUidCall(int fd, unsigned* uid)
+{
+    ucred credentials {};
+    socklen_t length = sizeof(credentials);
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+        return -1;
+    *uid = credentials.uid;
+    return 0;
+}
+
+int eventfdCall(unsigned initial, int flags)
+{
+    return ::eventfd(initial, flags | EFD_CLOEXEC | EFD_NONBLOCK);
+}
+
 // constexpr, so that both tables are set before any static initialiser of the library runs
 // (the environment record is built while the library loads).
 constexpr TsysCalls s_default = { &::readlink, &openCall, &openatCall, &::close, &::read, &::write,
@@ -77,7 +110,11 @@ constexpr TsysCalls s_default = { &::readlink, &openCall, &openatCall, &::close,
     &::pthread_cond_init, &::pthread_cond_destroy, &::pthread_cond_wait, &::pthread_cond_timedwait,
     &::pthread_cond_broadcast, &::pthread_mutex_lock, &getNiceCall, &setNiceCall,
     &::dladdr, &::process_vm_readv, &pipe2Call,
-    &::tcgetattr, &::tcsetattr, &::tcflush, &::tcdrain, &::poll, &ioctlIntCall, &openptyCall };
+    &::tcgetattr, &::tcsetattr, &::tcflush, &::tcdrain, &::poll, &ioctlIntCall, &openptyCall,
+    &semOpenCall, &::sem_close, &::sem_unlink, &::sem_init, &::sem_destroy, &::sem_post,
+    &::sem_wait, &::sem_trywait, &::sem_clockwait, &::sem_getvalue, &socketCall, &::bind,
+    &::listen, &acceptCall, &::connect, &::sendmsg, &::recv, &peerUidCall, &eventfdCall,
+    &::chmod };
 TsysCalls s_current = s_default;
 
 } // namespace
