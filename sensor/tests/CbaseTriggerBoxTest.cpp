@@ -74,19 +74,11 @@ TEST(CbaseTriggerBox, DividerCounterAndPeriod)
 TEST(CbaseTriggerBox, StatusFieldByField)
 {
     Tbox t;
-    t.emulator.edit(
-        [](TtrgBoxEmulator::Tscript& s) { s.status = "A;3;00000000;-000321;B;   X;I;2"; });
+    t.emulator.edit([](TtrgBoxEmulator::Tscript& s) { s.status = kFullStatus; });
     Cquenta_trgBox::Tstatus status;
     status.flag3 = 9;
     t.box.readStatus(status);
-    EXPECT_EQ(1, status.automatic);
-    EXPECT_EQ(3, status.channel);
-    EXPECT_EQ(0, status.flag3);
-    EXPECT_EQ(-321, status.value);
-    EXPECT_EQ(11, status.autoChannel);
-    EXPECT_EQ(2, status.triggerMode);
-    EXPECT_EQ(1, status.mode2);
-    EXPECT_EQ(2, status.internSource);
+    expectFullStatus(status);
 
     // "E" at 26 gives trigger mode 0; characters outside the letters keep the fields.
     t.emulator.edit(

@@ -142,6 +142,23 @@ inline Treceived decode(const Tbytes& frame)
     return r;
 }
 
+/// A status reply with every field set: automatic mode on channel 3, value -321, automatic
+/// channel 11, trigger mode X, second mode I, internal source 2.
+const char* const kFullStatus = "A;3;00000000;-000321;B;   X;I;2";
+
+/// Checks a status record (of the box or of its node) read from `kFullStatus`.
+template <class S> void expectFullStatus(const S& status)
+{
+    EXPECT_EQ(1, status.automatic);
+    EXPECT_EQ(3, status.channel);
+    EXPECT_EQ(0, status.flag3);
+    EXPECT_EQ(-321, status.value);
+    EXPECT_EQ(11, status.autoChannel);
+    EXPECT_EQ(2, status.triggerMode);
+    EXPECT_EQ(1, status.mode2);
+    EXPECT_EQ(2, status.internSource);
+}
+
 /// The telegram layer over a serial peer: answers each complete telegram through `handler`.
 class TtelegramPeer
 {
