@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <omp.h>
 
 #include <gtest/gtest.h>
 
@@ -182,4 +183,55 @@ TEST(CalgGraphCalculate, AHandOverOfTheWrongTypeComesOutUnchanged)
     // The target slot's item changes class after connecting.
     b->sourceSlot(0) = alg::CalgDataContainer(new alg::CalgDataPrimitive<int>);
     testFiles::expectThrow<CalgThrow>([&] { graph.calculate(); }, CalgThrow::ERR_DATA_DATATYPE);
+}
+
+namespace {
+
+// Switches OpenMP's dynamic adjustment off and sets the team size for one scope.
+class TompTeam
+{
+public:
+    explicit TompTeam(int threads)
+        : m_dynamic(omp_get_dynamic())
+        , m_threads(omp_get_max_threads())
+    {
+        omp_set_dynamic(0);
+        omp_set_num_threads(threads);
+    }
+    ~TompTeam()
+    {
+        omp_set_dynamic(m_dynamic);
+        omp_set_num_threads(m_threads);
+    }
+
+private:
+    int m_dynamic;
+    int m_threads;
+};
+
+} // namespace
+
+// Exact counts over a wide parallel level are the race check of the calculation.
+TEST(CalgGraphCalculate, AWideParallelLevelRunsEveryNodeOnce)
+{
+    TompTeam team(4);
+    CalgGraph graph;
+    std::vector<TtestNode*> producers, consumers;
+    for (int i = 0; i < 200; ++i) {
+        producers.push_back(add(graph, "P" + std::to_string(i), 1, 1, nullptr));
+        consumers.push_back(add(graph, "C" + std::to_string(i), 1, 1, nullptr));
+        graph.connect(producers.back(), 0, consumers.back(), 0);
+        TtestNode::set(producers.back()->sourceSlot(0), double(i));
+    }
+    TgraphEvents events(graph);
+    graph.calculate();
+    EXPECT_EQ(402u, events.events.size()); // start, 400 nodes, finished
+    for (int i = 0; i < 200; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(1, producers[std::size_t(i)]->calculated.load());
+        EXPECT_EQ(1, consumers[std::size_t(i)]->calculated.load());
+        EXPECT_EQ(&producers[std::size_t(i)]->resultSlot(0).data(),
+            &consumers[std::size_t(i)]->sourceSlot(0).data());
+        EXPECT_EQ(double(i) + 2.0, TtestNode::value(consumers[std::size_t(i)]->resultSlot(0)));
+    }
 }

@@ -8,7 +8,9 @@
 #include "testFiles.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -278,4 +280,74 @@ TEST(CalgGraph, SetNodePropertyFindsTheNodeByUserId)
     }
     EXPECT_EQ(3, a->sequenceId());
     EXPECT_EQ(0, b->sequenceId());
+}
+
+TEST(CalgGraph, ErrorsCarryTheirParameters)
+{
+    Tgraph g;
+    g.graph.setName("g");
+    TgraphEvents events(g.graph);
+    TtestNode* a = g.add("A", 0, 1);
+    TtestNode* b = g.add("B", 1, 0);
+    g.graph.connect(a, 0, b, 0);
+    EXPECT_EQ((Tevents { { 1, "A" }, { 1, "B" }, { 2, "A:0>B:0" } }), events.events);
+
+    TtestNode outside("X", 1, 1);
+    const struct
+    {
+        std::function<void()> action;
+        int id;
+        std::vector<std::string> params;
+    } cases[] = {
+        { [&] { g.graph.addNode(a); }, CalgThrow::ERR_NODE_ALREADY_EXISTS, { "g" } },
+        { [&] { g.graph.connect(&outside, 0, b, 0); }, CalgThrow::ERR_NODE_POINTER_INVALID,
+            { "g" } },
+        { [&] { g.graph.removeNode(&outside); }, CalgThrow::ERR_NODE_POINTER_INVALID, { "g" } },
+        { [&] { g.graph.connect(a, 0, b, 0); }, CalgThrow::ERR_SLOTS_ALREADY_CONNECTED,
+            { "A", "0", "B", "0", "g" } },
+        { [&] { g.graph.disconnect(b, 0, a, 0); }, CalgThrow::ERR_EDGE_INVALID, { "g" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        try {
+            c.action();
+            ADD_FAILURE() << "no error";
+        } catch (const CalgThrow& ex) {
+            EXPECT_EQ(c.id, ex.getError());
+            EXPECT_EQ(c.params, ex.getParameter());
+        }
+    }
+    EXPECT_EQ(3u, events.events.size()); // the refusals sent nothing
+}
+
+TEST(CalgGraph, AChangedPropertyRunsInitOnceBeforeTheNextCalculation)
+{
+    Tgraph g;
+    TtestNode* a = g.add("A", 1, 1);
+    g.graph.calculate();
+    EXPECT_EQ(1, a->inits);
+    g.graph.calculate();
+    EXPECT_EQ(1, a->inits);
+    g.graph.setNodeProperty("default", "Sequence-ID", "4");
+    g.graph.calculate();
+    g.graph.calculate();
+    EXPECT_EQ(2, a->inits);
+}
+
+// Graphs made and destroyed on eight threads at once leave the manager's list as it was.
+TEST(CalgGraph, GraphsMayComeAndGoOnSeveralThreads)
+{
+    const auto before = alg::TheAlgPluginManager::Instance().graphs();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([] {
+            for (int i = 0; i < 500; ++i) {
+                CalgGraph one;
+                CalgGraph two;
+            }
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(before, alg::TheAlgPluginManager::Instance().graphs());
 }

@@ -111,3 +111,27 @@ TEST(CalgNode, SetSourceDataChecksKindThenElementType)
     node.setSourceData(0, new alg::CalgDataVector<double>);
     EXPECT_NE(before, &node.sourceSlot(0).data());
 }
+
+namespace {
+
+// An image item that counts its destructions.
+struct TcountedImage : alg::CalgDataImage
+{
+    static int destroyed;
+    ~TcountedImage() override { ++destroyed; }
+};
+int TcountedImage::destroyed = 0;
+
+} // namespace
+
+TEST(CalgNode, ARefusedItemIsDeletedOnce)
+{
+    TtestNode node("n", 1, 0);
+    TcountedImage::destroyed = 0;
+    testFiles::expectThrow<CalgThrow>(
+        [&] { node.setSourceData(0, new TcountedImage); }, CalgThrow::ERR_DATA_TYPE);
+    EXPECT_EQ(1, TcountedImage::destroyed);
+    testFiles::expectThrow<CalgThrow>(
+        [&] { node.setSourceData(4, new TcountedImage); }, CalgThrow::ERR_SLOT_INDEX);
+    EXPECT_EQ(2, TcountedImage::destroyed);
+}

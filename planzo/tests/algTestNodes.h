@@ -8,6 +8,7 @@
 #include "CalgNode.h"
 #include "CalgThrow.h"
 
+#include <atomic>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -36,6 +37,7 @@ public:
 
     void calculate() override
     {
+        ++calculated;
         if (trace)
             trace->push_back(m_name);
         if (fail == FAIL_FRAMEWORK)
@@ -72,6 +74,7 @@ public:
     std::vector<std::string>* trace = nullptr;
     enFail fail = FAIL_NONE;
     int inits = 0;
+    std::atomic<int> calculated { 0 };
 
 private:
     std::string m_name;

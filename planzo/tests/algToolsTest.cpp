@@ -2,6 +2,7 @@
 
 #include "CalgDataImage.h"
 #include "CalgDataVecVectors.h"
+#include "CalgDataVector.h"
 #include "algTestNodes.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@ TEST(algTools, SlotChecksCompareKindThenElementType)
     algTest::TtestNode node("n", 0, 0);
     node.addSourceData(new alg::CalgDataImage);
     node.addResultData(new alg::CalgDataVecVectors<Cvector2<double>>);
+    node.addSourceData(new alg::CalgDataVector<int>);
     alg::inputRequired(&node, 0, CalgData::TYPE_IMAGE, CalgData::DATATYPE_DEFAULT);
     alg::outputRequired(&node, 0, CalgData::TYPE_VEC_VECTORS, CalgData::DATATYPE_VEC2_DOUBLE);
 
@@ -26,8 +28,8 @@ TEST(algTools, SlotChecksCompareKindThenElementType)
         int id;
         std::vector<std::string> params;
     } cases[] = {
-        { true, 1, CalgData::TYPE_IMAGE, CalgData::DATATYPE_DEFAULT, CalgThrow::ERR_SLOT_INDEX,
-            { "1" } },
+        { true, 2, CalgData::TYPE_IMAGE, CalgData::DATATYPE_DEFAULT, CalgThrow::ERR_SLOT_INDEX,
+            { "2" } },
         { true, 0, CalgData::TYPE_VECTOR, CalgData::DATATYPE_DEFAULT, CalgThrow::ERR_DATA_TYPE,
             { "0", "Vector", "Image" } },
         { true, 0, CalgData::TYPE_IMAGE, CalgData::DATATYPE_INT, CalgThrow::ERR_DATA_DATATYPE,
@@ -37,6 +39,8 @@ TEST(algTools, SlotChecksCompareKindThenElementType)
             { "0", "2d-Vector_of_integers", "Vector-2d_of_doubles" } },
         { false, 0, CalgData::TYPE_VEC_MATRICES, CalgData::DATATYPE_VEC2_INT,
             CalgThrow::ERR_DATA_TYPE, { "0", "Vector_of_matrices", "Vector_of_vectors" } },
+        { true, 1, CalgData::TYPE_VECTOR, CalgData::DATATYPE_DOUBLE, CalgThrow::ERR_DATA_DATATYPE,
+            { "1", "Double", "Integer" } },
         { false, 2, CalgData::TYPE_IMAGE, CalgData::DATATYPE_DEFAULT, CalgThrow::ERR_SLOT_INDEX,
             { "2" } },
     };
