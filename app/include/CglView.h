@@ -4,7 +4,6 @@
 #include "CglScene.h"
 
 #include <QGLWidget>
-
 #include <cstddef>
 #include <cstdint>
 #include <functional>

@@ -15,6 +15,11 @@
 ///
 /// GUI thread only; flags and pointers are plain process-wide variables without a lock.
 
+/// The two lists the OpenGL view requests when it sets its context up. Both name extensions
+/// that are not known, so loading either returns false on every driver.
+extern const char* const kGLExtensionRequestArb;
+extern const char* const kGLExtensionRequestExt;
+
 /// An entry point as the lookup returns it.
 using TglProc = void (*)();
 

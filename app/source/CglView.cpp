@@ -5,36 +5,19 @@
 #include "CthrowBase.h"
 #include "glExtensions.h"
 
+#include <GL/gl.h>
+#include <GL/glu.h>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWheelEvent>
-
-#include <GL/gl.h>
-#include <GL/glu.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 namespace {
-
-const char* const kExtensionsArb
-    = "GL_ARB_vertex_buffer_object GL_ARB_occlusion_query GL_ARB_multitexture "
-      "GL_ARB_transpose_matrix GL_ARB_multisample GL_ARB_texture_env_add GL_ARB_texture_cube_map "
-      "GL_ARB_texture_compression GL_ARB_texture_border_clamp GL_ARB_point_parameters "
-      "GL_ARB_vertex_blend GL_ARB_texture_env_combine GL_ARB_texture_env_crossbar "
-      "GL_ARB_texture_env_dot3 GL_ARB_texture_mirrored_repeat GL_ARB_depth_texture GL_ARB_shadow "
-      "GL_ARB_shadow_ambient GL_ARB_window_pos GL_ARB_vertex_program GL_ARB_fragment_program "
-      "GL_ARB_point_sprite GL_ARB_fragment_shader_FlagGL_ARB_vertex_shader_Flag "
-      "GL_ARB_shader_objects_Flag";
-const char* const kExtensionsExt
-    = "GL_EXT_vertex_array GL_EXT_compiled_vertex_array GL_EXT_texture_object GL_EXT_fog_coord "
-      "GL_EXT_secondary_color GL_EXT_draw_range_elements GL_EXT_texture3D GL_EXT_point_parameters "
-      "GL_EXT_vertex_shader GL_EXT_blend_minmax GL_EXT_blend_func_subtract GL_EXT_blend_color "
-      "GL_EXT_texture_rectangle";
 
 constexpr double kRadToDeg = 57.29577951308232;
 constexpr double kPi = 3.141592653589793;
@@ -47,7 +30,10 @@ std::int64_t monotonicMs()
     return timer.elapsed();
 }
 
-void logInfo(const char* text) { Clog(ClogDefs::LT_INFO, 200) << text; }
+void logInfo(const char* text)
+{
+    Clog(ClogDefs::LT_INFO, 200) << text;
+}
 
 } // namespace
 
@@ -82,10 +68,10 @@ CglView::CglView(QWidget* parent)
     setMouseTracking(false);
 
     contextMenu = new QMenu(QStringLiteral("Kontextmenü"), this);
-    connect(contextMenu->addAction(QStringLiteral("Selektion aufheben")), &QAction::triggered,
-        this, &CglView::clearSelection);
-    connect(contextMenu->addAction(QStringLiteral("Selektion umkehren")), &QAction::triggered,
-        this, &CglView::reverseSelection);
+    connect(contextMenu->addAction(QStringLiteral("Selektion aufheben")), &QAction::triggered, this,
+        &CglView::clearSelection);
+    connect(contextMenu->addAction(QStringLiteral("Selektion umkehren")), &QAction::triggered, this,
+        &CglView::reverseSelection);
 
     setAutoBufferSwap(true);
     spinTimer = new QTimer(this);
@@ -104,8 +90,8 @@ void CglView::initializeGL()
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     // Nothing uses what the loader loads; the results are ignored.
-    initGLExtensions(kExtensionsArb);
-    initGLExtensions(kExtensionsExt);
+    initGLExtensions(kGLExtensionRequestArb);
+    initGLExtensions(kGLExtensionRequestExt);
     const GLubyte* version = glGetString(GL_VERSION);
     std::printf("glVersion: %s\n", version ? reinterpret_cast<const char*>(version) : "");
     std::fflush(stdout);
@@ -354,7 +340,8 @@ void CglView::mouseMoveEvent(QMouseEvent* e)
 bool CglView::trackball(int a, int b, int dx, int dy)
 {
     const double r2 = (viewWidth * viewWidth + viewHeight * viewHeight) * 0.25;
-    const double z = std::sqrt(std::fabs(r2 - (static_cast<double>(a) * a + static_cast<double>(b) * b)));
+    const double z
+        = std::sqrt(std::fabs(r2 - (static_cast<double>(a) * a + static_cast<double>(b) * b)));
     // On the sphere's rim the movement has no defined normal component: the step is skipped, so
     // no NaN reaches the model-view matrix.
     if (!(z > 0.0))
@@ -362,8 +349,10 @@ bool CglView::trackball(int a, int b, int dx, int dy)
     const double dz = -(static_cast<double>(a) * dx + static_cast<double>(b) * dy) / z;
     const double ax = b * dz - dy * z;
     const double ay = z * dx - a * dz;
-    const double az = static_cast<double>(static_cast<long long>(a) * dy - static_cast<long long>(b) * dx);
-    spinAngle = std::sqrt((static_cast<double>(dx) * dx + static_cast<double>(dy) * dy + dz * dz) / r2)
+    const double az
+        = static_cast<double>(static_cast<long long>(a) * dy - static_cast<long long>(b) * dx);
+    spinAngle
+        = std::sqrt((static_cast<double>(dx) * dx + static_cast<double>(dy) * dy + dz * dz) / r2)
         * kRadToDeg;
     const double* m = modelView;
     spinAxis[0] = m[0] * ax + m[1] * ay + m[2] * az;

@@ -5,6 +5,8 @@
 #include "Cpolygon2.h"
 #include "testLogRecorder.h"
 
+#include <algorithm>
+#include <omp.h>
 #include <string>
 #include <vector>
 
@@ -361,4 +363,28 @@ TEST(CglObjPntsXYZ, SelectedCountFollowsEveryOperation)
     auto fresh = row<P3f>(2);
     o.setPoints(fresh);
     EXPECT_EQ(o.selectedCount, 0u);
+}
+
+TEST(CglObjPntsXYZ, ParallelClearAndReverseLeaveNoBitBehind)
+{
+    const bool dynamic = omp_get_dynamic();
+    omp_set_dynamic(0);
+    omp_set_num_threads(8);
+    for (std::size_t n : { 1000u, 1001u }) {
+        SCOPED_TRACE(n);
+        CglObjPntsXYZ<P3f> o;
+        auto pts = row<P3f>(n);
+        o.setPoints(pts);
+        for (std::size_t i = 0; i < n; i += 2)
+            o.selectionMask[i] = true;
+        o.reverseSelection();
+        EXPECT_EQ(o.selectedCount, n / 2);
+        o.clearSelection();
+        EXPECT_EQ(std::count(o.selectionMask.begin(), o.selectionMask.end(), true), 0);
+        EXPECT_EQ(o.selectedCount, 0u);
+        for (const Trgb& c : o.colors)
+            ASSERT_TRUE(sameColor(c, 0, 0, 255));
+    }
+    omp_set_num_threads(omp_get_num_procs());
+    omp_set_dynamic(dynamic);
 }

@@ -66,6 +66,20 @@ math::Cpolygon2<float> square(float lo, float hi)
 
 using P3f = math::Cpoint3<float>;
 
+// Identity model-view, orthographic projection of half size 1 (near −10, far 10), viewport
+// 100 × 100: (x, y, z < 0) lands on window ((x + 1) · 50, (y + 1) · 50).
+struct TfrontView
+{
+    M4 mv, proj;
+    core::Carray<double> vp = viewport(0, 0, 100, 100);
+    TviewMatrices matrices { proj, mv, vp };
+    TfrontView()
+    {
+        identity(mv);
+        ortho(proj, -1, 1, -1, 1, -10, 10);
+    }
+};
+
 // An independent reference: OpenGL's projection with column vectors, then the even-odd
 // crossing test (the same as the winding test for a simple polygon off its edges).
 bool referenceInside(const M4& proj, const M4& mv, const core::Carray<double>& vp,
@@ -116,11 +130,8 @@ TEST(calcSelection, MultMatrix4x4IsTheRowMajorProduct)
 
 TEST(calcSelection, ProjectsThroughOrthographicViewIntoTheSquare)
 {
-    M4 mv, proj;
-    identity(mv);
-    ortho(proj, -1, 1, -1, 1, -10, 10);
-    const auto vp = viewport(0, 0, 100, 100);
-    const TviewMatrices m { proj, mv, vp };
+    const TfrontView view;
+    const TviewMatrices& m = view.matrices;
     // (0,0,-1) lands on (50,50); (0.5,0,-1) on (75,50); (0,0,1) lies behind the eye.
     const std::vector<P3f> points { P3f(0, 0, -1), P3f(0.5f, 0, -1), P3f(0, 0, 1) };
     std::vector<bool> mask;
@@ -129,7 +140,7 @@ TEST(calcSelection, ProjectsThroughOrthographicViewIntoTheSquare)
 
     // A viewport offset moves the window position with it.
     const auto moved = viewport(30, 0, 100, 100);
-    const TviewMatrices m2 { proj, mv, moved };
+    const TviewMatrices m2 { view.proj, view.mv, moved };
     std::vector<bool> mask2;
     calcSelection(mask2, m2, points, square(40, 60), true);
     EXPECT_EQ(mask2, (std::vector<bool> { false, false, false }));
@@ -156,11 +167,8 @@ TEST(calcSelection, NeverTouchesPointsBehindTheEye)
 
 TEST(calcSelection, ValueFalseDeselectsOnlyPointsInside)
 {
-    M4 mv, proj;
-    identity(mv);
-    ortho(proj, -1, 1, -1, 1, -10, 10);
-    const auto vp = viewport(0, 0, 100, 100);
-    const TviewMatrices m { proj, mv, vp };
+    const TfrontView view;
+    const TviewMatrices& m = view.matrices;
     const std::vector<P3f> points { P3f(0, 0, -1), P3f(0.9f, 0.9f, -1), P3f(0.05f, 0, -1),
         P3f(-0.9f, 0, -1) };
     std::vector<bool> mask { true, true, false, false };
@@ -172,11 +180,8 @@ TEST(calcSelection, ValueFalseDeselectsOnlyPointsInside)
 
 TEST(calcSelection, SizesMasksToThePointsAndScanLines)
 {
-    M4 mv, proj;
-    identity(mv);
-    ortho(proj, -1, 1, -1, 1, -10, 10);
-    const auto vp = viewport(0, 0, 100, 100);
-    const TviewMatrices m { proj, mv, vp };
+    const TfrontView view;
+    const TviewMatrices& m = view.matrices;
     const std::vector<P3f> points(5, P3f(0.9f, 0.9f, -1));
     std::vector<bool> shorter { true, true };
     calcSelection(shorter, m, points, square(40, 60), true);
@@ -199,11 +204,8 @@ TEST(calcSelection, SizesMasksToThePointsAndScanLines)
 
 TEST(calcSelection, TwoVertexPolygonSelectsNothing)
 {
-    M4 mv, proj;
-    identity(mv);
-    ortho(proj, -1, 1, -1, 1, -10, 10);
-    const auto vp = viewport(0, 0, 100, 100);
-    const TviewMatrices m { proj, mv, vp };
+    const TfrontView view;
+    const TviewMatrices& m = view.matrices;
     const std::vector<P3f> points { P3f(0, 0, -1) };
     std::vector<bool> mask;
     const math::Cpolygon2<float> line(std::vector<math::Cpoint2<float>> { { 0, 0 }, { 100, 100 } });
@@ -256,11 +258,8 @@ TEST(calcSelection, SelectsExactlyWhatABruteForceReferenceSays)
 
 TEST(calcSelection, ParallelThreadsAgreeWithOneThread)
 {
-    M4 mv, proj;
-    identity(mv);
-    ortho(proj, -1, 1, -1, 1, -10, 10);
-    const auto vp = viewport(0, 0, 100, 100);
-    const TviewMatrices m { proj, mv, vp };
+    const TfrontView view;
+    const TviewMatrices& m = view.matrices;
     const bool dynamic = omp_get_dynamic();
     omp_set_dynamic(0);
     for (std::size_t n : { 1000u, 1001u }) {

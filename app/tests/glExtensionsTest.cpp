@@ -31,21 +31,6 @@ struct Tdriver
     ~Tdriver() { setGLExtensionSource({}); }
 };
 
-const char* const kViewList1
-    = "GL_ARB_vertex_buffer_object GL_ARB_occlusion_query GL_ARB_multitexture "
-      "GL_ARB_transpose_matrix GL_ARB_multisample GL_ARB_texture_env_add GL_ARB_texture_cube_map "
-      "GL_ARB_texture_compression GL_ARB_texture_border_clamp GL_ARB_point_parameters "
-      "GL_ARB_vertex_blend GL_ARB_texture_env_combine GL_ARB_texture_env_crossbar "
-      "GL_ARB_texture_env_dot3 GL_ARB_texture_mirrored_repeat GL_ARB_depth_texture GL_ARB_shadow "
-      "GL_ARB_shadow_ambient GL_ARB_window_pos GL_ARB_vertex_program GL_ARB_fragment_program "
-      "GL_ARB_point_sprite GL_ARB_fragment_shader_FlagGL_ARB_vertex_shader_Flag "
-      "GL_ARB_shader_objects_Flag";
-const char* const kViewList2
-    = "GL_EXT_vertex_array GL_EXT_compiled_vertex_array GL_EXT_texture_object GL_EXT_fog_coord "
-      "GL_EXT_secondary_color GL_EXT_draw_range_elements GL_EXT_texture3D GL_EXT_point_parameters "
-      "GL_EXT_vertex_shader GL_EXT_blend_minmax GL_EXT_blend_func_subtract GL_EXT_blend_color "
-      "GL_EXT_texture_rectangle";
-
 } // namespace
 
 TEST(glExtensions, IsGLExtensionInListMatchesWholeNamesOnly)
@@ -168,9 +153,9 @@ TEST(glExtensions, TheViewsRequestListsReturnFalse)
 {
     Tdriver driver;
     // Every known name offered; the lists still hold names that are not known.
-    driver.extensions = std::string(kViewList1) + " " + kViewList2;
-    EXPECT_FALSE(initGLExtensions(kViewList1));
-    EXPECT_FALSE(initGLExtensions(kViewList2));
+    driver.extensions = std::string(kGLExtensionRequestArb) + " " + kGLExtensionRequestExt;
+    EXPECT_FALSE(initGLExtensions(kGLExtensionRequestArb));
+    EXPECT_FALSE(initGLExtensions(kGLExtensionRequestExt));
     EXPECT_TRUE(isGLExtensionLoaded("GL_ARB_vertex_buffer_object"));
     EXPECT_TRUE(isGLExtensionLoaded("GL_EXT_blend_color"));
 }

@@ -1,39 +1,15 @@
 #include "glTestSupport.h"
 
-#include <QApplication>
-#include <QTest>
-#include <clocale>
-#include <ostream>
+#include "qtTestEnvironment.h"
 
-#include <gtest/gtest.h>
+#include <QTest>
+#include <ostream>
 
 namespace {
 
-// The one QApplication of the program, alive while the tests run.
-class CqtEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "talvor3d_gl_tests";
-        static char* argv[] = { name, nullptr };
-        // Mouse pixels and viewport pixels must agree.
-        QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling);
-        m_app = new QApplication(argc, argv);
-        std::setlocale(LC_NUMERIC, "C");
-    }
-    void TearDown() override
-    {
-        delete m_app;
-        m_app = nullptr;
-    }
-
-private:
-    QApplication* m_app = nullptr;
-};
-
-const auto* const s_environment = ::testing::AddGlobalTestEnvironment(new CqtEnvironment);
+// OpenGL needs a real display (never the offscreen platform): the default platform.
+const auto* const s_environment
+    = ::testing::AddGlobalTestEnvironment(new CqtTestEnvironment(nullptr));
 
 } // namespace
 
