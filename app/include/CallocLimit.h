@@ -14,17 +14,18 @@ public:
     static bool allows(std::size_t bytes);
     /// The current ceiling in bytes (the largest `size_t` when unlimited).
     static std::size_t get();
-    /// Sets the ceiling; the largest `size_t` removes it.
-    static void set(std::size_t bytes);
+    /// Sets the ceiling; the largest `size_t` removes it. The next `exempt` requests are allowed
+    /// whatever their size (so a test can let one reservation pass and make the next fail).
+    static void set(std::size_t bytes, unsigned exempt = 0);
 
     /// Sets a ceiling for its own lifetime and restores the previous one.
     class Cscope
     {
     public:
-        explicit Cscope(std::size_t bytes)
+        explicit Cscope(std::size_t bytes, unsigned exempt = 0)
             : m_old(get())
         {
-            set(bytes);
+            set(bytes, exempt);
         }
         ~Cscope() { set(m_old); }
         Cscope(const Cscope&) = delete;

@@ -12,6 +12,7 @@
 #include "Cline3.h"
 #include "Cmatrix.h"
 #include "Cpoint3.h"
+#include "scanLines.h"
 
 #include <type_traits>
 #include <utility>
@@ -21,9 +22,6 @@ namespace kora3D {
 
 /// The coordinate type of a point type (float or double).
 template <class P> using Tcoord = std::remove_cv_t<decltype(std::declval<P>().x)>;
-
-/// The point lines of scan data, as `scan::CscanData` holds them.
-using TscanLines = CbaseVecN<CbaseVecN<math::Cpoint3<double>>>;
 
 /// The mean point, summed in double and stored in S; (0, 0, 0) for an empty set.
 template <class P> math::Cpoint3<Tcoord<P>> calcCentroid(const std::vector<P>& points);

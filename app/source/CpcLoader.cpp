@@ -16,6 +16,7 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
 
 namespace kora3D {
 
@@ -389,12 +390,15 @@ void readPointLines(const char* timerName, const std::string& fileName, unsigned
         Clog(ClogDefs::LT_INFO, 200) << "colors loaded: " << colors->size();
 }
 
+// A point of the coordinates, coloured black when it has a colour.
 template <class T> T makePoint(double x, double y, double z)
 {
     T p;
     p.x = static_cast<decltype(p.x)>(x);
     p.y = static_cast<decltype(p.y)>(y);
     p.z = static_cast<decltype(p.z)>(z);
+    if constexpr (!std::is_same_v<T, math::Cpoint3<decltype(p.x)>>)
+        p.r = p.g = p.b = 0;
     return p;
 }
 
@@ -544,7 +548,6 @@ void CpcLoader<T>::loadXYZC2(const std::string& fileName, std::vector<T>& points
         "CpcLoader<T>::loadXYZC2", fileName, 6, points, progress, stop,
         [&points, &colors](const char* const* values, unsigned n) {
             T p = pointAt<T>(values, n);
-            setColour(p, 0, 0, 0);
             const Trgb c = colourAt(values, n, 3);
             points.push_back(p);
             colors.push_back(c);

@@ -186,7 +186,6 @@ void CpcLoader<T>::writeXYZC(const char* fileName, const std::vector<T>& points,
     out.finish();
 }
 
-
 #define KORA3D_PC_WRITERS(T)                                                                       \
     template void CpcLoader<T>::writeXYZ(const char*, const std::vector<T>&, CprogressObject*);    \
     template void CpcLoader<T>::writeXYZC(                                                         \

@@ -6,6 +6,7 @@
 #include "CthrowKora3D.h"
 #include "testFiles.h"
 #include "testLogTexts.h"
+#include "testProgress.h"
 
 #include <cmath>
 #include <cstdint>
@@ -514,11 +515,7 @@ TEST(CpcLoader, GetFileInfoCountsBlocksAsProgressAndResetsAtTheEnd)
     CtempDir dir;
     const std::string path = dir.file("blocks.xyz");
     writeText(path, std::string(3 * 8192 + 100, '\n'));
-    struct Tcounter : CprogressObject::CprogressHandler
-    {
-        int steps = 0;
-        void changeProgress() override { ++steps; }
-    } counter;
+    testProgress::TstepCounter counter;
     CprogressObject progress;
     progress.setHandler(&counter);
     unsigned columns = 0, size = 0, lines = 0;

@@ -1,0 +1,70 @@
+#include "CkdMemMan.h"
+
+#include "CallocLimit.h"
+#include "Clog.h"
+#include "CthrowKora3D.h"
+#include "CtimeMeas.h"
+#include "pointTypes.h"
+
+#include <exception>
+#include <new>
+
+namespace kora3D {
+
+template <class T> void CkdMemMan<T>::init(std::uint32_t count)
+{
+    CtimeMeas timer("CkdMemMan<::init()", true);
+    Clog(ClogDefs::LT_INFO, 200) << "MemMan working for " << count << " elements";
+    requested = count;
+    cursorIndex = 0;
+    blocks.clear();
+    cursorBlock = blocks.end();
+    std::uint32_t chunk = count;
+    std::uint32_t remaining = count;
+    blocks.emplace_back();
+    while (chunk > 0) {
+        try {
+            if (!CallocLimit::allows(std::size_t(chunk) * sizeof(TkdNode<T>)))
+                throw std::bad_alloc();
+            blocks.back().nodes.reset(new TkdNode<T>[chunk]()); // value-initialised: all zero
+            blocks.back().size = chunk;
+        } catch (const std::exception& ex) {
+            Clog(ClogDefs::LT_WARNING, 300) << "MemMan active: " << chunk << " elements. "
+                                            << "compensating std::error: " << ex.what();
+            chunk /= 2;
+            continue;
+        } catch (...) {
+            Clog(ClogDefs::LT_WARNING, 300) << "MemMan active: " << chunk << " elements";
+            chunk /= 2;
+            continue;
+        }
+        remaining -= chunk;
+        chunk = remaining;
+        if (remaining > 0)
+            blocks.emplace_back();
+    }
+    if (remaining > 0) {
+        Clog(ClogDefs::LT_ERROR, 400) << "MemMan: nicht genuegend Speicher allokierbar!\n";
+        CORE_THROW(CthrowKora3D(CthrowKora3D::ERR_MEMORY_ALLOC, std::c_empty));
+    }
+    cursorBlock = blocks.begin();
+}
+
+template <class T> TkdNode<T>* CkdMemMan<T>::getNode()
+{
+    if (cursorBlock == blocks.end())
+        return nullptr;
+    if (cursorIndex == cursorBlock->size) {
+        ++cursorBlock;
+        cursorIndex = 0;
+        if (cursorBlock == blocks.end() || cursorBlock->size == 0)
+            return nullptr;
+    }
+    return &cursorBlock->nodes[cursorIndex++];
+}
+
+#define KORA3D_MEMMAN(T) template class CkdMemMan<T>;
+KORA3D_FOR_EACH_POINT_TYPE(KORA3D_MEMMAN)
+#undef KORA3D_MEMMAN
+
+} // namespace kora3D

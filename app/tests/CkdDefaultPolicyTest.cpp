@@ -1,0 +1,420 @@
+#include "CkdDefaultPolicy.h"
+
+#include "CallocLimit.h"
+#include "CglPointC.h"
+#include "CprogressObject.h"
+#include "CthrowKora3D.h"
+#include "testFiles.h"
+#include "testLogTexts.h"
+#include "testProgress.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <omp.h>
+#include <random>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+using kora3D::CkdDefaultPolicy;
+using kora3D::CthrowKora3D;
+using kora3D::KD_TAKEN;
+using kora3D::TkdElem;
+using kora3D::TkdNode;
+using math::Cpoint3;
+
+namespace {
+
+template <class P> using Tcoord = std::remove_cv_t<decltype(std::declval<P>().x)>;
+
+// The tree's squared distance, written out independently: differences in the wider type, each
+// difference, square and partial sum stored in the tree precision S.
+template <class T, class Q> double referenceD2(const T& p, const Q& q)
+{
+    using S = Tcoord<T>;
+    using W = std::common_type_t<S, Tcoord<Q>>;
+    S d[3] = { S(W(p.x) - W(q.x)), S(W(p.y) - W(q.y)), S(W(p.z) - W(q.z)) };
+    S sq[3] = { d[0] * d[0], d[1] * d[1], d[2] * d[2] };
+    S partial = sq[0] + sq[1];
+    S sum = partial + sq[2];
+    return double(sum);
+}
+
+template <class P> P makePoint(double x, double y, double z)
+{
+    P p;
+    p.x = static_cast<Tcoord<P>>(x);
+    p.y = static_cast<Tcoord<P>>(y);
+    p.z = static_cast<Tcoord<P>>(z);
+    if constexpr (!std::is_same_v<P, Cpoint3<Tcoord<P>>>)
+        p.r = p.g = p.b = 0;
+    return p;
+}
+
+template <class P> std::vector<P> randomCloud(int n, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> u(-5, 5);
+    std::vector<P> points;
+    for (int i = 0; i < n; ++i)
+        points.push_back(makePoint<P>(u(random), u(random), u(random)));
+    return points;
+}
+
+// A 5 x 5 x 5 grid of unit spacing, every point twice: many equal coordinates on every axis.
+template <class P> std::vector<P> gridCloud()
+{
+    std::vector<P> points;
+    for (int twice = 0; twice < 2; ++twice)
+        for (int x = 0; x < 5; ++x)
+            for (int y = 0; y < 5; ++y)
+                for (int z = 0; z < 5; ++z)
+                    points.push_back(makePoint<P>(x, y, z));
+    return points;
+}
+
+double coordAt(const Cpoint3<double>& p, int a)
+{
+    return a == 0 ? p.x : (a == 1 ? p.y : p.z);
+}
+
+template <class P> Cpoint3<double> wide(const P& p)
+{
+    return Cpoint3<double>(p.x, p.y, p.z);
+}
+
+// p follows q in the kd order along axis a.
+bool follows(const Cpoint3<double>& p, const Cpoint3<double>& q, int a)
+{
+    for (int i = 0; i < 3; ++i) {
+        const int k = (a + i) % 3;
+        if (coordAt(p, k) != coordAt(q, k))
+            return coordAt(p, k) > coordAt(q, k);
+    }
+    return false;
+}
+
+// Walks the tree: every record exactly once as a leaf, and the split invariants.
+template <class T> void expectValidTree(const CkdDefaultPolicy<T, 3>& tree)
+{
+    std::set<const TkdElem<T>*> leaves;
+    std::uint32_t nodes = 0;
+    std::function<void(const TkdElem<T>*, int, std::vector<const T*>&)> walk
+        = [&](const TkdElem<T>* e, int depth, std::vector<const T*>& below) {
+              if (e->isLeaf()) {
+                  EXPECT_TRUE(leaves.insert(e).second) << "a record is a leaf twice";
+                  below.push_back(e->point);
+                  return;
+              }
+              ++nodes;
+              const TkdNode<T>* node = static_cast<const TkdNode<T>*>(e);
+              std::vector<const T*> left, right;
+              walk(node->left, depth + 1, left);
+              walk(node->right, depth + 1, right);
+              const int a = depth % 3;
+              const Cpoint3<double> s = wide(*node->point);
+              for (const T* p : left)
+                  EXPECT_FALSE(follows(wide(*p), s, a));
+              for (const T* p : right)
+                  EXPECT_FALSE(follows(s, wide(*p), a));
+              EXPECT_NE(left.end(), std::find(left.begin(), left.end(), node->point));
+              below.insert(below.end(), left.begin(), left.end());
+              below.insert(below.end(), right.begin(), right.end());
+          };
+    std::vector<const T*> all;
+    walk(tree.root, 0, all);
+    EXPECT_EQ(tree.pointCount, all.size());
+    EXPECT_EQ(tree.pointCount - 1, nodes);
+    EXPECT_EQ(tree.pointCount - 1, tree.nodeCount);
+    EXPECT_EQ(tree.pointCount, tree.leafCount);
+}
+
+// The leaf whose cell holds q: the descent to the side of each split that q lies on.
+template <class T, class Q> const T* cellPoint(const CkdDefaultPolicy<T, 3>& tree, const Q& q)
+{
+    const TkdElem<T>* e = tree.root;
+    for (int depth = 0; !e->isLeaf(); ++depth) {
+        const TkdNode<T>* node = static_cast<const TkdNode<T>*>(e);
+        const int a = depth % 3;
+        e = coordAt(wide(q), a) <= coordAt(wide(*node->point), a) ? node->left : node->right;
+    }
+    return e->point;
+}
+
+// Compares every query of a tree over `points` with brute force, for queries of type Q.
+template <class T, class Q> void expectQueriesMatchBruteForce(const std::vector<T>& points)
+{
+    CkdDefaultPolicy<T, 3> tree;
+    tree.setPoints(points);
+    ASSERT_TRUE(tree.built);
+    expectValidTree(tree);
+    const double eps = kora3D::kdEpsilon<Tcoord<T>>();
+    std::vector<Q> queries = randomCloud<Q>(40, 99);
+    for (int i = 0; i < 20; ++i) // queries on points of the cloud
+        queries.push_back(makePoint<Q>(points[i * 7 % points.size()].x,
+            points[i * 7 % points.size()].y, points[i * 7 % points.size()].z));
+    for (const double radius : { 0.0, 1e-7, 0.8, 1.0, 1e3 }) {
+        SCOPED_TRACE("radius " + std::to_string(radius));
+        const double r2 = (radius + eps) * (radius + eps);
+        std::vector<kora3D::TkdRecord<T>*> found;
+        for (const Q& q : queries) {
+            std::multiset<const T*> expected;
+            double best = std::numeric_limits<double>::infinity();
+            for (const T& p : points) {
+                const double d2 = referenceD2(p, q);
+                if (d2 <= r2)
+                    expected.insert(&p);
+                best = std::min(best, d2);
+            }
+            tree.searchRadius(q, radius, found);
+            std::multiset<const T*> got;
+            for (const auto* rec : found)
+                got.insert(rec->point);
+            EXPECT_EQ(expected, got);
+
+            const T* nearest = tree.searchNearest(q, radius);
+            if (best <= r2) {
+                ASSERT_NE(nullptr, nearest);
+                EXPECT_EQ(best, referenceD2(*nearest, q));
+            } else {
+                EXPECT_EQ(nullptr, nearest);
+            }
+        }
+    }
+    for (const Q& q : queries) {
+        const auto* approx = tree.searchNearestApprox(q);
+        ASSERT_NE(nullptr, approx);
+        EXPECT_LE(referenceD2(*approx->point, q), referenceD2(*cellPoint(tree, q), q));
+    }
+}
+
+// Switches OpenMP's dynamic adjustment off for the scope, so a team has the size it asks for.
+class CfixedTeams
+{
+public:
+    CfixedTeams()
+        : m_old(omp_get_dynamic())
+    {
+        omp_set_dynamic(0);
+    }
+    ~CfixedTeams() { omp_set_dynamic(m_old); }
+
+private:
+    int m_old;
+};
+
+} // namespace
+
+TEST(CkdDefaultPolicy, QueriesMatchBruteForceForEveryPrecisionAndCloud)
+{
+    using F = Cpoint3<float>;
+    using D = Cpoint3<double>;
+    using CF = CglPointC<float, unsigned char>;
+    using CD = CglPointC<double, unsigned char>;
+    {
+        SCOPED_TRACE("float tree, random cloud");
+        expectQueriesMatchBruteForce<F, F>(randomCloud<F>(300, 1));
+        expectQueriesMatchBruteForce<F, D>(randomCloud<F>(300, 2));
+    }
+    {
+        SCOPED_TRACE("double tree, random cloud");
+        expectQueriesMatchBruteForce<D, D>(randomCloud<D>(300, 3));
+        expectQueriesMatchBruteForce<D, F>(randomCloud<D>(300, 4));
+    }
+    {
+        SCOPED_TRACE("grids with duplicates");
+        expectQueriesMatchBruteForce<F, F>(gridCloud<F>());
+        expectQueriesMatchBruteForce<D, CF>(gridCloud<D>());
+        expectQueriesMatchBruteForce<CF, CD>(gridCloud<CF>());
+        expectQueriesMatchBruteForce<CD, D>(gridCloud<CD>());
+    }
+}
+
+TEST(CkdDefaultPolicy, EpsilonIsOneMillionthInTheTreePrecision)
+{
+    EXPECT_EQ(1e-6, kora3D::kdEpsilon<double>());
+    EXPECT_EQ(9.999999974752427e-07, kora3D::kdEpsilon<float>());
+}
+
+TEST(CkdDefaultPolicy, OfEqualDistancesTheLastVisitedWins)
+{
+    const std::vector<Cpoint3<double>> points { { 0, 0, 0 }, { 2, 0, 0 } };
+    CkdDefaultPolicy<Cpoint3<double>, 3> tree;
+    tree.setPoints(points);
+    // The left leaf holds x = 0 and is visited first; the right one, at the same distance, wins.
+    EXPECT_EQ(&points[1], tree.searchNearest(Cpoint3<double>(1, 0, 0), 5.0));
+}
+
+TEST(CkdDefaultPolicy, EmptySingleAndNegativeCases)
+{
+    using D = Cpoint3<double>;
+    std::vector<kora3D::TkdRecord<D>*> found { nullptr };
+    CkdDefaultPolicy<D, 3> empty;
+    EXPECT_NO_THROW(empty.setPoints(std::vector<D>()));
+    EXPECT_FALSE(empty.built);
+    EXPECT_EQ(nullptr, empty.searchNearest(D(0, 0, 0), 1e9));
+    EXPECT_EQ(nullptr, empty.searchNearestApprox(D(0, 0, 0)));
+    empty.searchRadius(D(0, 0, 0), 1e9, found);
+    EXPECT_TRUE(found.empty());
+
+    const std::vector<D> one { { 1, 2, 3 } };
+    CkdDefaultPolicy<D, 3> single;
+    single.setPoints(one);
+    ASSERT_TRUE(single.built);
+    EXPECT_EQ(1u, single.leafCount);
+    EXPECT_EQ(&one[0], single.searchNearest(D(1, 2, 3), 0.0)); // the radius becomes ε
+    EXPECT_EQ(nullptr, single.searchNearest(D(1, 2, 3), -1.0));
+    single.searchRadius(D(1, 2, 3), -1.0, found);
+    EXPECT_TRUE(found.empty());
+    single.searchRadius(D(1, 2, 3), 0.0, found);
+    EXPECT_EQ(1u, found.size());
+
+    const std::vector<D> cloud = randomCloud<D>(50, 8);
+    CkdDefaultPolicy<D, 3> tree;
+    tree.setPoints(cloud);
+    EXPECT_EQ(nullptr, tree.searchNearest(cloud[3], -1e-12));
+    tree.searchRadius(cloud[3], -0.5, found);
+    EXPECT_TRUE(found.empty());
+}
+
+TEST(CkdDefaultPolicy, TakenPointsAreSkippedUntilTheMarksAreCleared)
+{
+    using F = Cpoint3<float>;
+    const std::vector<F> cloud = gridCloud<F>();
+    CkdDefaultPolicy<F, 3> tree;
+    tree.setPoints(cloud);
+    std::vector<kora3D::TkdRecord<F>*> found, again;
+    tree.searchRadius(F(2, 2, 2), 1.0, found);
+    ASSERT_EQ(14u, found.size()); // the centre and its six neighbours, each twice
+    for (auto* rec : found)
+        rec->flags |= KD_TAKEN;
+    tree.searchRadius(F(2, 2, 2), 1.5, again);
+    for (auto* rec : again)
+        EXPECT_EQ(found.end(), std::find(found.begin(), found.end(), rec));
+    const F* nearest = tree.searchNearest(F(2, 2, 2), 0.5);
+    EXPECT_EQ(nullptr, nearest);
+
+    for (std::uint32_t i = 0; i < tree.recordCount; ++i)
+        tree.records[i].flags |= KD_TAKEN;
+    EXPECT_EQ(nullptr, tree.searchNearest(F(0, 0, 0), 100.0));
+    EXPECT_EQ(nullptr, tree.searchNearestApprox(F(4, 4, 4)));
+    // Each query that finds both children of a node taken marks the node: marks climb one
+    // level per whole-tree query until the root is taken.
+    for (std::uint32_t k = 0; k <= tree.maxDepth; ++k) {
+        tree.searchRadius(F(1, 1, 1), 100.0, again);
+        EXPECT_TRUE(again.empty());
+    }
+    EXPECT_TRUE(tree.root->isTaken());
+
+    tree.clearMarks();
+    tree.searchRadius(F(2, 2, 2), 100.0, again);
+    EXPECT_EQ(cloud.size(), again.size());
+    EXPECT_FALSE(tree.root->isTaken());
+}
+
+TEST(CkdDefaultPolicy, BelowAHundredPointsTheBuildStepsOncePerLeaf)
+{
+    testProgress::TstepCounter counter;
+    CprogressObject progress;
+    progress.setHandler(&counter);
+    const auto cloud = randomCloud<Cpoint3<double>>(57, 5);
+    CkdDefaultPolicy<Cpoint3<double>, 3> tree;
+    tree.progress = &progress;
+    tree.setPoints(cloud);
+    EXPECT_EQ(57, counter.steps);
+    EXPECT_EQ(1u, tree.progressStep);
+}
+
+TEST(CkdDefaultPolicy, APoolThatFitsOnlyInHalvesStillBuilds)
+{
+    using D = Cpoint3<double>;
+    const auto cloud = randomCloud<D>(1001, 6);
+    TlogRecorder log;
+    CkdDefaultPolicy<D, 3> tree;
+    {
+        // The records pass; the pool of 1000 nodes is refused, 500 are not.
+        const kora3D::CallocLimit::Cscope limit(500 * sizeof(TkdNode<D>), 1);
+        tree.setPoints(cloud);
+    }
+    ASSERT_TRUE(tree.built);
+    EXPECT_EQ(2u, tree.pool.blockCount());
+    const auto warnings = testLog::texts(log, ClogDefs::LT_WARNING);
+    ASSERT_EQ(1u, warnings.size());
+    EXPECT_EQ(0u, warnings[0].rfind("MemMan active: 1000 elements. compensating std::error: ", 0));
+    EXPECT_TRUE(testLog::logged(log, ClogDefs::LT_INFO, "MemMan working for 1000 elements"));
+    expectValidTree(tree);
+    EXPECT_EQ(&cloud[17], tree.searchNearest(cloud[17], 0.0));
+}
+
+TEST(CkdDefaultPolicy, APoolThatNeverFitsFailsSetPoints)
+{
+    using D = Cpoint3<double>;
+    const auto cloud = randomCloud<D>(20, 6);
+    TlogRecorder log;
+    CkdDefaultPolicy<D, 3> tree;
+    {
+        const kora3D::CallocLimit::Cscope limit(0, 1);
+        testFiles::expectThrow<CthrowKora3D>(
+            [&] { tree.setPoints(cloud); }, CthrowKora3D::ERR_MEMORY_ALLOC, "setPoints");
+    }
+    EXPECT_FALSE(tree.built);
+    EXPECT_TRUE(testLog::logged(
+        log, ClogDefs::LT_ERROR, "MemMan: nicht genuegend Speicher allokierbar!\n"));
+    EXPECT_EQ(nullptr, tree.searchNearest(cloud[0], 1.0));
+
+    // Records that cannot be allocated at all.
+    const kora3D::CallocLimit::Cscope limit(0);
+    testFiles::expectThrow<CthrowKora3D>(
+        [&] { tree.setPoints(cloud); }, CthrowKora3D::ERR_MEMORY_ALLOC, "setPoints");
+}
+
+TEST(CkdDefaultPolicy, EightThreadsQueryingAtOnceAgreeWithOne)
+{
+    using F = Cpoint3<float>;
+    const auto cloud = randomCloud<F>(3000, 12);
+    const auto queries = randomCloud<Cpoint3<double>>(2000, 13);
+    CkdDefaultPolicy<F, 3> tree;
+    tree.setPoints(cloud);
+    std::vector<const F*> serial(queries.size()), parallel(queries.size());
+    std::vector<std::size_t> serialCount(queries.size()), parallelCount(queries.size());
+    std::vector<kora3D::TkdRecord<F>*> found;
+    for (std::size_t i = 0; i < queries.size(); ++i) {
+        serial[i] = tree.searchNearest(queries[i], 0.7);
+        tree.searchRadius(queries[i], 0.7, found);
+        serialCount[i] = found.size();
+    }
+    const CfixedTeams fixed;
+    const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(queries.size());
+#pragma omp parallel num_threads(8)
+    {
+        std::vector<kora3D::TkdRecord<F>*> mine;
+#pragma omp for schedule(dynamic, 1)
+        for (std::ptrdiff_t i = 0; i < n; ++i) {
+            parallel[i] = tree.searchNearest(queries[i], 0.7);
+            tree.searchRadius(queries[i], 0.7, mine);
+            parallelCount[i] = mine.size();
+        }
+    }
+    EXPECT_EQ(serial, parallel);
+    EXPECT_EQ(serialCount, parallelCount);
+}
+
+TEST(CkdDefaultPolicy, ScanLinesGiveOneRecordPerPointOfEveryLine)
+{
+    using D = Cpoint3<double>;
+    kora3D::TscanLines lines(3);
+    lines[0].push_back(D(0, 0, 0));
+    lines[2].push_back(D(5, 0, 0));
+    lines[2].push_back(D(9, 9, 9));
+    CkdDefaultPolicy<D, 3> tree;
+    tree.setPoints(lines);
+    ASSERT_TRUE(tree.built);
+    EXPECT_EQ(3u, tree.pointCount);
+    EXPECT_EQ(&lines[2][1], tree.searchNearest(D(8, 8, 8), 10.0));
+    EXPECT_EQ(&lines[0][0], tree.searchNearest(D(1, 0, 0), 1.5));
+}
