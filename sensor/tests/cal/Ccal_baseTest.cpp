@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -284,8 +285,9 @@ TEST(Ccal_base, CloneKeepsEveryFieldAndTheFlag)
         EXPECT_EQ(typeid(*copy), typeid(*m));
         EXPECT_TRUE(same(fingerprint(*copy), filled));
         // Every model but the placeholders holds something that `fill` changed.
-        if (m->clType() != 2 && m->clType() != 6)
+        if (m->clType() != 2 && m->clType() != 6) {
             EXPECT_FALSE(same(filled, initial));
+        }
         // The copy is independent of its source.
         m.reset();
         EXPECT_TRUE(same(fingerprint(*copy), filled));
