@@ -297,6 +297,13 @@ TEST_F(CpipeTest, EndpointRulesRefuseWhatIsNotSafe)
     };
     expectRefused("client without server", true, 11);
     {
+        Cpipe server(17, false);
+        testSupport::CsysCallsRestore restore;
+        g_foreignCalls = 0;
+        platform::sysCalls().peerUid = &firstPeerForeign;
+        expectRefused("server of another user", true, 17);
+    }
+    {
         Cpipe server(12, false);
         expectRefused("second live server", false, 12);
     }
