@@ -15,7 +15,7 @@
 class DETREL_EXPORT CserialBuffer : public CcommBuffer
 {
 public:
-    enum enEvent {
+    enum enEvent : int { // fixed type: an unknown mode is a defined value and frames nothing
         evNoEvent = 0, ///< at least one byte; the message is everything held
         evToLength = 1, ///< the first `length` bytes
         evHeadToLength = 2, ///< `length` bytes counted from the head byte
