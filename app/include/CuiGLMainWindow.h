@@ -48,6 +48,9 @@ public:
 
     /// The program's version tag, as the program embeds it.
     static CversionInfo programVersion();
+    /// The about box's three lines for `version`: name and the numbers in the order third,
+    /// fourth, first, second with the date; the algorithms' version; the notice and the maker.
+    static QString appInfoText(const CversionInfo& version);
 
     CuiDlgConfig* dlgConfig = nullptr;
     CglView* glView = nullptr;
@@ -79,7 +82,60 @@ protected:
     /// other key is dropped.
     void keyPressEvent(QKeyEvent* e) override;
 
+private slots:
+    /// The view's mouse selection has ended: the four selection actions unchecked and enabled,
+    /// "Selektierte Punkte: n" in the status bar.
+    void onSelectionFinished();
+    /// A progress tick: the bar shows the counter's percentage; a bar at 100 resets the counter
+    /// first.
+    void updateProgressBar();
+    /// Shows the settings dialog (modeless; it is application-modal itself).
+    void on_actionConfig_triggered();
+    /// Copies the dialog's colours, point size and axis switch into the view and the scene.
+    void onConfigChanged();
+    /// Asks "Szene wirklich bereinigen?", then empties the scene, the tree and the info label
+    /// and restarts the load colours.
+    void on_actionNew_triggered();
+    // Each puts its dock as a tab beside the object tree, wherever it was, and raises it.
+    void on_actionShowWgtICP_triggered();
+    void on_actionShowWgtDist_triggered();
+    void on_actionShowWgtThin_triggered();
+    void on_actionShowWgtFit_triggered();
+    void on_actionShowWgtRegions_triggered();
+    void on_actionShowWgtSmoothing_triggered();
+    /// Shows and raises the object-tree dock.
+    void on_actionObjTree_triggered();
+    /// After a selection tool-bar action: the view takes the keyboard focus.
+    void on_toolBarSelection_actionTriggered();
+    void on_actionSelectPolygon_triggered();
+    void on_actionSelectLasso_triggered();
+    void on_actionSelectRect_triggered();
+    /// Logs "picking active", unchecks the polygon action and switches picking with the action.
+    void on_actionPick_triggered();
+    /// After a viewing tool-bar action: the view takes the keyboard focus.
+    void on_toolBarViewing_actionTriggered();
+    void on_actionViewOrtho_triggered();
+    void on_actionViewProjection_triggered();
+    void on_actionViewFront_triggered();
+    void on_actionViewBack_triggered();
+    void on_actionViewLeft_triggered();
+    void on_actionViewRight_triggered();
+    void on_actionViewTop_triggered();
+    void on_actionViewBottom_triggered();
+    void on_actionFit2View_triggered();
+    /// Saves the view's picture as BMP or PNG under a name the user chooses; a picture that
+    /// cannot be saved gives a warning. "SaveSnapshot" becomes the name's directory.
+    void on_actionScreenshot_triggered();
+    /// The about box with the version text, run modally.
+    void on_actionShowAppInfo_triggered();
+
 private:
+    /// Tabifies `dock` with the object-tree dock, shows and raises it.
+    void showDock(QDockWidget* dock);
+    /// Sets the projection flag, reloads the projection and redraws.
+    void setOrthographic(bool on);
+    /// Runs `command`; what it throws goes to `reportError` under the window's title.
+    template <class F> void guarded(F&& command);
     /// Inside a catch block: shows the exception in a critical box titled `title` (the extended
     /// text of a `CthrowBase`, which is also logged, else "Unbekannter Fehler!!").
     void reportError(const QString& title);

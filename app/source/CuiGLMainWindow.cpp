@@ -56,8 +56,10 @@ CuiGLMainWindow::CuiGLMainWindow(
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
     grid->addWidget(glView);
+    connect(glView, &CglView::selectionFinished, this, &CuiGLMainWindow::onSelectionFinished);
 
     dlgConfig = new CuiDlgConfig(this);
+    connect(dlgConfig, &CuiDlgConfig::configChanged, this, &CuiGLMainWindow::onConfigChanged);
     for (int k = 0; k < 3; ++k) {
         glView->bgColorTop[k] = dlgConfig->colorFG[k];
         glView->bgColorBottom[k] = dlgConfig->colorBG[k];
@@ -67,6 +69,7 @@ CuiGLMainWindow::CuiGLMainWindow(
     progress->reset();
     progressTimer = new QTimer(this);
     progressTimer->setInterval(0);
+    connect(progressTimer, &QTimer::timeout, this, &CuiGLMainWindow::updateProgressBar);
     progressBar = new QProgressBar(this);
     progressBar->setObjectName(QStringLiteral("progressBar"));
     progressBar->setMinimumSize(250, 15);
