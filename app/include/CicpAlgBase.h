@@ -120,6 +120,10 @@ private:
     {
         double mean, min, max, sd;
     };
+    /// The static partner each dynamic point was last given (null: none yet): a bound on its
+    /// nearest distance for the next search.
+    std::vector<const T*> lastPartners;
+
     void resetTransform();
     void foldIncrement(const double r[9], const double t[3], double s);
     void alignCentroids();

@@ -47,6 +47,7 @@ template <class T, class Policy>
 void CicpAlgBase<T, 3, Policy>::setStaticPoints(const std::vector<T>& points)
 {
     icpPoints::centroid(points.data(), points.size(), team(), staticCentroid);
+    std::fill(lastPartners.begin(), lastPartners.end(), nullptr);
     tree.setPoints(points);
 }
 
@@ -62,6 +63,7 @@ void CicpAlgBase<T, 3, Policy>::setDynamicPoints(std::vector<T>& points)
     std::vector<const T*>().swap(staticPairs);
     std::vector<const T*>().swap(dynamicPairs);
     std::vector<double>().swap(pairWeights);
+    lastPartners.assign(dynamicCount, nullptr);
     staticPairs.reserve(dynamicCount);
     dynamicPairs.reserve(dynamicCount);
     pairWeights.reserve(dynamicCount);
@@ -189,6 +191,7 @@ void CicpAlgBase<T, 3, Policy>::searchPass(
     const T* const cloud = dynamicPoints;
     const T** const staticOut = staticPairs.data();
     const T** const dynamicOut = dynamicPairs.data();
+    const T** const partnerOf = lastPartners.data();
     Policy& kd = tree;
 #pragma omp parallel num_threads(team())
     {
@@ -205,7 +208,8 @@ void CicpAlgBase<T, 3, Policy>::searchPass(
                 const double index = static_cast<double>(i) * step;
                 if (!(index < static_cast<double>(capacity)))
                     continue;
-                const T& q = cloud[static_cast<std::uint32_t>(index)];
+                const std::uint32_t j = static_cast<std::uint32_t>(index);
+                const T& q = cloud[j];
                 if (!kd.built)
                     continue;
                 double r = radius;
@@ -215,7 +219,16 @@ void CicpAlgBase<T, 3, Policy>::searchPass(
                     if (r > d)
                         r = d;
                 }
+                // The partner this point had before the last move bounds the nearest distance
+                // as well, and usually much closer than the approximate cell: the exact search
+                // then prunes early. Its result is the same either way.
+                if (const T* before = partnerOf[j]) {
+                    const double d = std::sqrt(icpPoints::squaredDistance(*before, q));
+                    if (r > d)
+                        r = d;
+                }
                 if (const T* p = kd.searchNearest(q, r)) {
+                    partnerOf[j] = p;
                     foundStatic[found] = p;
                     foundDynamic[found] = &q;
                     ++found;
