@@ -3,6 +3,7 @@
 #include "Cmatrix.h"
 #include "Csolver_svd.h"
 #include "CthrowSpline.h"
+#include "splineSample.h"
 #include "stdEmpty.h"
 
 #include <cmath>
@@ -13,19 +14,6 @@ namespace math {
 namespace {
 
 using Tpoints = CbaseVecN<Cpoint3<double>>;
-
-// The parameter of sample i of n over [start, end]: start + i·step, the last sample (n >= 2)
-// exactly at the end; the parameter is moved onto the last knot when it falls short of it by
-// less than 2^-52.
-double sampleAt(int i, int n, double start, double end, double lastKnot)
-{
-    double t = start;
-    if (n >= 2)
-        t = i == n - 1 ? end : start + double(i) * ((end - start) / double(n - 1));
-    if (lastKnot - t < CsplineBasis::EPS())
-        t = lastKnot;
-    return t;
-}
 
 } // namespace
 
@@ -65,7 +53,7 @@ double Cspline::parameter(int i, int nOut) const
         start = double(m_order - 1);
         end = last - double(m_order - 1);
     }
-    return sampleAt(i, nOut, start, end, last);
+    return splineSampleAt(i, nOut, start, end, last);
 }
 
 void Cspline::makeNormalSpline3d(Tpoints const& ctrl, int nOut, Tpoints& out)
@@ -224,7 +212,7 @@ void Cspline::generateControlPoints(int order, int nCtrl, Tpoints const& data, T
     Cmatrix<double> D(m, 3);
     for (unsigned i = 0; i < m; ++i) {
         unsigned index = 0;
-        B.basis(sampleAt(int(i), int(m), 0.0, tmax, tmax), N, index);
+        B.basis(splineSampleAt(int(i), int(m), 0.0, tmax, tmax), N, index);
         for (unsigned j = 0; j < unsigned(nCtrl); ++j)
             A(i, j) = N[j];
         D(i, 0) = data[i].x;

@@ -44,6 +44,46 @@ public:
         EV_CHILD = 3 ///< a child was appended at a port
     };
 
+    /// The grab settings of `ChardwareCamera::setGrabParameter`.
+    struct TgrabPrm
+    {
+        std::int16_t port = 0; ///< the port whose grab record is replaced
+        std::int32_t setting1 = 0;
+        std::int32_t setting2 = 0;
+    };
+    /// One configured camera of a camera device (the camera list of the hardware manager).
+    struct TcamDevicePrm
+    {
+        std::string DeviceName; ///< the camera device's `dvName`
+        std::string CameraName;
+        std::int32_t CameraWidth = 0; ///< pixels
+        std::int32_t CameraHeight = 0; ///< pixels
+        std::int32_t Width = 0; ///< width of the images taken, pixels
+        std::int32_t Height = 0; ///< height of the images taken, pixels
+        double dx = 0.0; ///< cell size in x
+        double dy = 0.0; ///< cell size in y
+        std::int32_t imgType = 0; ///< `CimgDefs` image type: 1 gray, 2 RGB
+        std::string Parameter; ///< free driver parameter text
+    };
+    /// One configured axis of a motion controller (the axis list of the hardware manager).
+    struct TaxisCtrlPrm
+    {
+        std::string DeviceName; ///< the motion controller's `dvName`
+        std::string AxisName;
+        std::int32_t MotionType = 0; ///< 0 linear, 1 rotary
+        double VelMax = 0.0;
+        double AccMax = 0.0;
+        double DecMax = 0.0;
+        double LimitMin = 0.0;
+        double LimitMax = 0.0;
+        double VelInit = 0.0;
+        double AccInit = 0.0;
+        double Precision = 0.0; ///< not carried by the configuration files
+        double Resolution = 0.0;
+        double HomePosition = 0.0;
+        std::string Parameter; ///< free driver parameter text
+    };
+
     /// "single" = 0, "intern" = 1, "extern" = 2.
     static const CpropertyEnum& enumTrigger();
 };

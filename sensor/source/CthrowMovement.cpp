@@ -1,0 +1,48 @@
+#include "CthrowMovement.h"
+
+CORE_THROW_DEFINE(CthrowMovement, CthrowMovement, CthrowBase)
+
+// Several texts end in blanks; they belong to the texts.
+const CbaseTransl::TtabTransl CthrowMovement::errStr[] = {
+    { 24, "CthrowMovement::ERR_moveINVALIDPORT", "Zugriff auf einen ungültigen Port (%0)" },
+    { 25, "CthrowMovement::ERR_moveINVALIDPORTNAME",
+        "Der ausgewählte Achsenname (%0) ist für den Port (%1) ungültig." },
+    { 26, "CthrowMovement::ERR_ctrlVALUE", "Fehler, ungültiger Wert %0, Port: %1  " },
+    { 27, "CthrowMovement::ERR_ctrlRNG",
+        "Fehler, %0 nicht im gültigen Bereich Port: %1 : UnterGrenze= %2 Wert= %3 OberGrenze= %4" },
+    { 28, "CthrowMovement::ERR_ctrlERROR", "Fehler: %0, Port: %1" },
+    { 29, "CthrowMovement::ERR_ctrlNOINIT", "Fehler, Controller nicht initialisiert " },
+    { 30, "CthrowMovement::ERR_ctrlRESPONSE",
+        "Fehler, ungültige Antwort vom Controller Port: %0 : %1 " },
+    { 31, "CthrowMovement::ERR_ctrlINV_PORT",
+        "Fehler, ungültige Portnummer: Untergrenze 0 Portnr. %0 Obergrenze %1 " },
+    { 32, "CthrowMovement::ERR_ctrlPORT", "Fehler, Achse ist nicht installiert Port: %0 " },
+    { 33, "CthrowMovement::ERR_ctrlVERSION", "Fehler, falsche Controllerversion : %0 " },
+    { 34, "CthrowMovement::ERR_ctrlREADY",
+        "Fehler, der Controller ist noch nicht bereit: Port %0 : %1 " },
+    { 35, "CthrowMovement::ERR_ctrlNOTALLOC", "Fehler, Variable nicht allociert %0 " },
+    { 36, "CthrowMovement::ERR_ctrlCOMPILE", "Fehler im Controllerprogramm : %0 " },
+    { 37, "CthrowMovement::ERR_ctrlINIT", "Fehler bei der Initialisierung: %0 " },
+    { 38, "CthrowMovement::ERR_ctrlCOMM", "Fehler bei der Kommunikation Port: %0 : %1 " },
+    { 39, "CthrowMovement::ERR_ctrlNOTIMPL",
+        "keine Ausführung möglich, Funktion ist nicht Implementiert %0" },
+    { 40, "CthrowMovement::ERR_ctrlMOTION",
+        "keine Ausführung möglich, Bewegung aktiv Port: %0 : %1 " },
+    { 41, "CthrowMovement::ERR_ctrlNOPAUSE",
+        "keine Ausführung möglich, Pause nicht aktiv  Port: %0 : %1 " },
+    { 42, "CthrowMovement::ERR_ctrlPAUSE", "keine Ausführung möglich, Pause aktiv Port: %0 : %1 " },
+    { 43, "CthrowMovement::ERR_ctrlNOHP",
+        "keine Ausführung möglich, keine gültige Homeposition Port: %0 " },
+    { 44, "CthrowMovement::ERR_ctrlNOREF", "keine Ausführung möglich, keine Referenz Port: %0 " },
+    { 45, "CthrowMovement::ERR_ctrlMOFF", "keine Ausführung möglich, Motoren sind aus Port: %0 " },
+    { 46, "CthrowMovement::ERR_ctrlESTOP", "keine Ausführung möglich, Notaus aktiv: Port: %0 " },
+    { 47, "CthrowMovement::ERR_ctrlALL",
+        "keine Ausführung möglich, nur für alle Achsen erlaubt %0 " },
+    { 48, "CthrowMovement::ERR_ctrlONLYAX",
+        "keine Ausführung möglich, nur für eine Achse erlaubt! %0" },
+    { 49, "CthrowMovement::ERR_NOTCONNECT", "Konnte Kommunikation nicht öffnen %0" },
+    { 50, "CthrowMovement::ERR_ctrlCHK", "Sicherheitsprüfung fehlgeschlagen! Port: %0 : %1 " },
+    { 51, "CthrowMovement::ERR_ctrlTIMEOUT", "Zeitüberschreitung Port: %0 : %1 " },
+    { 52, "CthrowMovement::ERR_ctrlWRGAXIS", "Achse %0 darf nicht an Port %1 betrieben werden!" },
+    { 0, nullptr, nullptr }
+};
