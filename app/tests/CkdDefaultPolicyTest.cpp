@@ -118,6 +118,11 @@ template <class T> void expectValidTree(const CkdDefaultPolicy<T, 3>& tree)
               walk(node->right, depth + 1, right);
               const int a = depth % 3;
               const Cpoint3<double> s = wide(*node->point);
+              EXPECT_EQ(coordAt(s, a), double(node->split()));
+              // Two internal children sit side by side in the pool (when it is one block).
+              if (tree.pool.blockCount() == 1 && !node->left->isLeaf() && !node->right->isLeaf())
+                  EXPECT_EQ(static_cast<const TkdNode<T>*>(node->left) + 1,
+                      static_cast<const TkdNode<T>*>(node->right));
               for (const T* p : left)
                   EXPECT_FALSE(follows(wide(*p), s, a));
               for (const T* p : right)
@@ -330,6 +335,28 @@ TEST(CkdDefaultPolicy, BelowAHundredPointsTheBuildStepsOncePerLeaf)
     EXPECT_EQ(1u, tree.progressStep);
 }
 
+// Both halves of the tree count their leaves towards one progress: one step per progressStep
+// leaves of the whole build, also where a step spans the two halves.
+TEST(CkdDefaultPolicy, TheBuildStepsOncePerProgressStepOfLeaves)
+{
+    const struct
+    {
+        int points;
+        int steps;
+    } cases[] = { { 2, 2 }, { 100, 100 }, { 101, 101 }, { 999, 111 }, { 1234, 102 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.points) + " points");
+        testProgress::TstepCounter counter;
+        CprogressObject progress;
+        progress.setHandler(&counter);
+        const auto cloud = randomCloud<Cpoint3<float>>(c.points, 21);
+        CkdDefaultPolicy<Cpoint3<float>, 3> tree;
+        tree.progress = &progress;
+        tree.setPoints(cloud);
+        EXPECT_EQ(c.steps, counter.steps);
+    }
+}
+
 TEST(CkdDefaultPolicy, APoolThatFitsOnlyInHalvesStillBuilds)
 {
     using D = Cpoint3<double>;
@@ -349,6 +376,36 @@ TEST(CkdDefaultPolicy, APoolThatFitsOnlyInHalvesStillBuilds)
     EXPECT_TRUE(testLog::logged(log, ClogDefs::LT_INFO, "MemMan working for 1000 elements"));
     expectValidTree(tree);
     EXPECT_EQ(&cloud[17], tree.searchNearest(cloud[17], 0.0));
+}
+
+// Each half of the build takes its nodes from its own range of the pool; the ranges cross the
+// boundaries of a pool of many blocks.
+TEST(CkdDefaultPolicy, APoolOfManyBlocksGivesTheSameTree)
+{
+    using F = Cpoint3<float>;
+    const auto cloud = randomCloud<F>(1001, 7);
+    CkdDefaultPolicy<F, 3> whole;
+    whole.setPoints(cloud);
+    const struct
+    {
+        std::size_t limitNodes;
+        std::size_t blocks;
+    } cases[] = { { 500, 2 }, { 250, 5 }, { 70, 20 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.limitNodes) + " nodes at most per block");
+        TlogRecorder log;
+        CkdDefaultPolicy<F, 3> tree;
+        {
+            const kora3D::CallocLimit::Cscope limit(c.limitNodes * sizeof(TkdNode<F>), 1);
+            tree.setPoints(cloud);
+        }
+        ASSERT_TRUE(tree.built);
+        EXPECT_EQ(c.blocks, tree.pool.blockCount());
+        expectValidTree(tree);
+        EXPECT_EQ(whole.maxDepth, tree.maxDepth);
+        for (std::uint32_t i = 0; i < tree.recordCount; ++i)
+            ASSERT_EQ(whole.records[i].point, tree.records[i].point) << "record " << i;
+    }
 }
 
 TEST(CkdDefaultPolicy, APoolThatNeverFitsFailsSetPoints)
