@@ -8,6 +8,8 @@
 
 #include <vector>
 
+class Cimage;
+
 namespace math {
 
 /// An area of interest in an image (T = float, double): the union of a list of polygons,
@@ -47,12 +49,8 @@ public:
     /// Replaces all polygons by one made of the points in order.
     void set(CpntN2<T> const& pts);
     /// Replaces all polygons by the image's frame (0, 0), (w - 1, 0), (w - 1, h - 1), (0, h - 1);
-    /// an image without pixel data (type 0) leaves no polygon. `Image` is the base library's
-    /// image: `width()`, `height()` and `type()` are read.
-    template <class Image> void setStd(Image const& img)
-    {
-        _setStd(img.type() != 0, img.width(), img.height());
-    }
+    /// an image without pixel data (type 0) leaves no polygon.
+    void setStd(Cimage const& img);
     /// Appends a copy of p.
     void add(Cpolygon2<T> const& p);
     /// Appends the vertex (x, y) to polygon i, which becomes unclassified; i == nPolygons()
@@ -83,10 +81,7 @@ public:
     bool isValid() const;
     /// Calculated, valid, and the bounding rectangle lies within the image's pixels:
     /// left >= 0, top >= 0, right < width, bottom < height.
-    template <class Image> bool isInImg(Image const& img) const
-    {
-        return _isInImg(img.width(), img.height());
-    }
+    bool isInImg(Cimage const& img) const;
 
     /// The mask bit of pixel (x, y): false when out of date or outside the pixel rectangle
     /// (whose edges belong to it). O(1).
@@ -109,8 +104,6 @@ public:
     std::vector<Cpoint2<int>> const& points() const { return m_points; }
 
 protected:
-    void _setStd(bool hasPixels, int width, int height);
-    bool _isInImg(int width, int height) const;
     /// Throws 33 unless 0 <= i < nPolygons().
     void _checkPolyIndex(int i) const;
 

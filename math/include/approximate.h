@@ -2,6 +2,8 @@
 
 #include "Ccircle2.h"
 #include "Ccircle3.h"
+#include "Ccylinder3.h"
+#include "Cellipse2.h"
 #include "Cline2.h"
 #include "Cline3.h"
 #include "Cplane3.h"
@@ -168,6 +170,96 @@ template <class T> struct CqSphereGeomRfixStdAbw
     T tolZ;
     T stdAbw; ///< out: `StdAbwSphere` of the points and the result
 };
+
+/// Parameters of the geometric cylinder fit with a free radius: the step limit and the bounds on
+/// one step of the radius, of the axis point's coordinates and of the axis direction's
+/// components. A fit reads only the bounds of the parameters it solves (see `fitCylinderGeom`).
+template <class T> struct CqCylinderGeom
+{
+    int maxIter; ///< step limit, compared as unsigned: a negative value is practically unbounded
+    T tolR;
+    T tolX;
+    T tolY;
+    T tolZ;
+    T tolDirX;
+    T tolDirY;
+    T tolDirZ;
+};
+
+/// `CqCylinderGeom` with the deviation of the points from the result.
+template <class T> struct CqCylinderGeomStdAbw
+{
+    int maxIter;
+    T tolR;
+    T tolX;
+    T tolY;
+    T tolZ;
+    T tolDirX;
+    T tolDirY;
+    T tolDirZ;
+    T stdAbw; ///< out: `StdAbwCylinder` of the points and the result; NaN after a failure
+};
+
+/// Parameters of the geometric cylinder fit with the radius held fixed.
+template <class T> struct CqCylinderGeomRfix
+{
+    int maxIter; ///< step limit, compared as unsigned: a negative value is practically unbounded
+    T tolX;
+    T tolY;
+    T tolZ;
+    T tolDirX;
+    T tolDirY;
+    T tolDirZ;
+};
+
+/// `CqCylinderGeomRfix` with the deviation of the points from the result.
+template <class T> struct CqCylinderGeomRfixStdAbw
+{
+    int maxIter;
+    T tolX;
+    T tolY;
+    T tolZ;
+    T tolDirX;
+    T tolDirY;
+    T tolDirZ;
+    T stdAbw; ///< out: `StdAbwCylinder` of the points and the result; NaN after a failure
+};
+
+/// Parameters of the geometric ellipse fit: the step limit and the bounds on one step of the
+/// centre's x and y, of the semi-axes a and b and of the angle (radians).
+template <class T> struct CqEllipseGeom
+{
+    int maxIter; ///< step limit, compared as unsigned (see `approximate`)
+    T tolX;
+    T tolY;
+    T tolA;
+    T tolB;
+    T tolAngle;
+};
+
+/// `CqEllipseGeom` with the deviation of the points from the result.
+template <class T> struct CqEllipseGeomStdAbw
+{
+    int maxIter;
+    T tolX;
+    T tolY;
+    T tolA;
+    T tolB;
+    T tolAngle;
+    T stdAbw; ///< out: `StdAbwEllipse` of the points and the result; NaN after a failure
+};
+
+/// Parameters of the damped ellipse fit, with its deviation.
+template <class T> struct CqEllipseGeomLM
+{
+    int maxIter;
+    T tolX;
+    T tolY;
+    T tolA;
+    T tolB;
+    T tolAngle;
+    T stdAbw; ///< out: the deviation of the last accepted ellipse; NaN for too few points
+};
 /// @}
 
 /// The fits of lines, planes, circles and spheres to point sets, and the deviations of points
@@ -250,7 +342,9 @@ public:
     /// The same plane by power iteration on the inertia tensor of the centred points, without
     /// allocating: for the many small neighbourhoods of a point cloud. The iteration starts from
     /// the largest cross product of two rows of the covariance matrix (for points near a plane,
-    /// nearly the normal) and normalises after every product; one pass is ten products, and it
+    /// nearly the normal): a fixed start such as (1, 1, 1), or a row of the tensor, has no
+    /// component along the normal of a wall like x = y, and the iteration would then report an
+    /// in-plane direction as the normal. It normalises after every product; one pass is ten products, and it
     /// stops when the unit normal changed by less than `prm.tol` over a pass or when the pass
     /// counter, compared as unsigned, exceeds `prm.maxIter` (at most maxIter + 2 passes). The
     /// normal of a plane of constant z is (0, 0, 1). Collinear points give some plane through
@@ -333,6 +427,100 @@ public:
         std::vector<Cpoint3<T>> const& points, Csphere3<T>& sphere, CqSphereGeomRfixStdAbw<T>& prm);
     /// @}
 
+    /// @name Cylinder fits
+    /// The fits refine the start cylinder the caller passes (from `initValCylinder` or an
+    /// estimate of its own) by undamped Gauss-Newton steps on the orthogonal distances: the
+    /// radius (unless held fixed), two coordinates of the axis point and two components of the
+    /// axis direction. The coordinate of the axis point along the largest component of the start
+    /// direction as passed is held exactly, so a fit has an X, a Y and a Z variant, chosen once:
+    /// Z when |dz| >= |dx| and |dz| >= |dy|, else Y when |dy| >= |dx|, else X; a NaN component
+    /// selects X, and an all-zero direction Z (whose first normalisation then gives NaN). Unlike
+    /// the other fits, reaching `maxIter` returns the last iterate as an ordinary result without
+    /// a flag (judge it by the deviation); a NaN step never meets the stop test, so NaN input
+    /// ends there as a NaN result. Fewer than 8 points give the invalid cylinder (axis point x,
+    /// direction x and radius NaN); so does any failure to allocate the system or to solve it,
+    /// and nothing is thrown then. Above 10000 points a first pass refines the start on every
+    /// (n / 5000)-th point (index s - 1, 2s - 1, ...), and the second pass over all points
+    /// starts from its result, even an invalid one. Every result has a unit direction. A point
+    /// on the current axis adds nothing to that step.
+    /// @{
+
+    /// The start cylinder of 15 fixed candidate axes through the centroid (the coordinate axes
+    /// x, y, z, then the twelve combinations of 0.8 and ±0.3 in the order (±0.8, ±0.3, 0.3),
+    /// (±0.3, ±0.8, 0.3), (±0.3, ±0.3, 0.8), as normalised): the first whose distances from the
+    /// points have the smallest population variance, with their mean as the radius. The input
+    /// cylinder is not read; it is left as it was when no candidate has a finite variance (an
+    /// empty set).
+    static void initValCylinder(std::vector<Cpoint3<T>> const& points, Ccylinder3<T>& cylinder);
+    /// The mean squared deviation sum (delta_i - r)² / n of the distances delta_i of the points
+    /// from the axis as stored; NaN for no points. Double for both T.
+    static double sqDevCylinder(
+        std::vector<Cpoint3<T>> const& points, Ccylinder3<T> const& cylinder);
+    /// sqrt(sum (r - |(p_i - a) × d|)² / (n - 1)) with the direction as stored (expected unit).
+    /// No points give 0; one point +infinity, or NaN when it lies exactly on the surface.
+    static T StdAbwCylinder(std::vector<Cpoint3<T>> const& points, Ccylinder3<T> const& cylinder);
+    /// Refines the start cylinder with a free radius. The variant reads the bounds of the
+    /// parameters it solves: Z `tolR`, `tolX`, `tolY`, `tolDirX`, `tolDirY`; Y `tolR`, `tolX`,
+    /// `tolZ`, `tolDirX`, `tolDirZ`; X `tolR`, `tolY`, `tolZ`, `tolDirY`, `tolDirZ`.
+    static void fitCylinderGeom(std::vector<Cpoint3<T>> const& points, Ccylinder3<T>& cylinder,
+        CqCylinderGeom<T> const& prm);
+    /// As above, with `StdAbwCylinder` of the points and the result in `prm.stdAbw` (NaN after a
+    /// failure).
+    static void fitCylinderGeom(std::vector<Cpoint3<T>> const& points, Ccylinder3<T>& cylinder,
+        CqCylinderGeomStdAbw<T>& prm);
+    /// Refines the axis with the start radius held fixed; the radius is kept bit for bit unless
+    /// the fit fails (then it is NaN too). The bounds read are those above without `tolR`.
+    static void fitCylinderGeomRfix(std::vector<Cpoint3<T>> const& points, Ccylinder3<T>& cylinder,
+        CqCylinderGeomRfix<T> const& prm);
+    /// As above, with `StdAbwCylinder` of the points and the result in `prm.stdAbw` (NaN after a
+    /// failure).
+    static void fitCylinderGeomRfix(std::vector<Cpoint3<T>> const& points, Ccylinder3<T>& cylinder,
+        CqCylinderGeomRfixStdAbw<T>& prm);
+    /// @}
+
+    /// @name Ellipse fits
+    /// Orthogonal-distance fits of an ellipse in the plane: they minimise the sum of squared
+    /// distances from the points to their nearest ellipse points over centre, semi-axes and
+    /// angle, with the parameters, steps and bounds in the order (cx, cy, a, b, angle). A valid
+    /// `ellipse` on entry is the start, used as it is (also with a < b); an invalid one makes the
+    /// fit compute its start from `fitCircleLsq` and the principal axes of the points about the
+    /// circle's centre (a failed circle fit gives the invalid ellipse). Each iteration solves the
+    /// normal equations through their eigen-decomposition and leaves out every eigen-direction
+    /// whose eigenvalue lies within ±2^-23, for both T. That cut-off is absolute: the angle's
+    /// eigenvalue has the unit of a squared length times the number of points, so data spread
+    /// over a very small area keeps its start angle, and data whose every eigenvalue is that
+    /// small returns the start values; bring such data to an ordinary scale (about 1) first.
+    /// Fewer than 4 points give the invalid ellipse (cx = NaN). The step limit follows the class
+    /// rule: reaching `maxIter` gives the invalid ellipse, `maxIter` 1 always fails and 0
+    /// returns the result of exactly one iteration. A step that is not finite gives the invalid
+    /// ellipse. A stored result has all seven values written, with a >= b. Exceptions of the
+    /// eigen-decomposition (`int` 0) and of `Csolver_svd` pass to the caller. Every computation
+    /// is carried out in T.
+    /// @{
+
+    /// Gauss-Newton fit: a full step per iteration, the angle step damped by 0.75. When b
+    /// exceeds a after a step the axes are swapped and the angle turned by a quarter turn
+    /// towards 0 (angle - pi/2 for a positive angle, else angle + pi/2).
+    static void fitEllipseGeom(
+        std::vector<Cpoint2<T>> const& points, Cellipse2<T>& ellipse, CqEllipseGeom<T> const& prm);
+    /// As above, with `StdAbwEllipse` of the points and the result in `prm.stdAbw` (NaN after a
+    /// failure).
+    static void fitEllipseGeom(
+        std::vector<Cpoint2<T>> const& points, Cellipse2<T>& ellipse, CqEllipseGeomStdAbw<T>& prm);
+    /// Damped fit: per iteration it tries the step scaled by lambda = 0.01, then times 0.1 after
+    /// a trial that lowers the deviation and times 10 after one that does not, until a trial
+    /// halves the deviation, a deviation is NaN or lambda reaches 10000, and applies the best
+    /// trial (the axes swap with a quarter turn as above). An iteration without a better trial
+    /// ends the fit with the current ellipse. `prm.stdAbw` receives the last accepted
+    /// deviation; for fewer than 4 points it is NaN.
+    static void fitEllipseGeomLM(
+        std::vector<Cpoint2<T>> const& points, Cellipse2<T>& ellipse, CqEllipseGeomLM<T>& prm);
+    /// sqrt(sum |p_i - q_i|² / (n - 1)) with q_i the point of the ellipse nearest to p_i (from
+    /// cx, cy, a, b and the angle; the cached sine and cosine are not read). No points give 0;
+    /// one point a value that is not finite.
+    static T StdAbwEllipse(std::vector<Cpoint2<T>> const& points, Cellipse2<T> const& ellipse);
+    /// @}
+
     /// @name Deviations of points from shapes
     /// Standard deviations over n - 1 (n the number of points): an empty vector or a single
     /// point give NaN unless a function says otherwise.
@@ -348,6 +536,36 @@ public:
     /// An empty vector gives 0; one point +infinity, or NaN when it lies exactly on the sphere.
     static T StdAbwSphere(std::vector<Cpoint3<T>> const& points, Csphere3<T> const& sphere);
     /// @}
+
+protected:
+    /// @name Cylinder fit workers
+    /// One refinement run of the named variant (the held coordinate of the axis point is the
+    /// last letter) on the points with index step - 1, 2·step - 1, ... below n (every point for
+    /// step 1; step 0 counts as 1), in place on `cylinder`. The solution columns are, in order,
+    /// the radius (free-radius workers only), the two free axis point coordinates and the two
+    /// free direction components, each in x, y, z order.
+    /// @{
+    static void fitCylinderGeomX(std::vector<Cpoint3<T>> const& points, unsigned int step,
+        CqCylinderGeom<T> const& prm, Ccylinder3<T>& cylinder);
+    static void fitCylinderGeomY(std::vector<Cpoint3<T>> const& points, unsigned int step,
+        CqCylinderGeom<T> const& prm, Ccylinder3<T>& cylinder);
+    static void fitCylinderGeomZ(std::vector<Cpoint3<T>> const& points, unsigned int step,
+        CqCylinderGeom<T> const& prm, Ccylinder3<T>& cylinder);
+    static void fitCylinderGeomRfixX(std::vector<Cpoint3<T>> const& points, unsigned int step,
+        CqCylinderGeomRfix<T> const& prm, Ccylinder3<T>& cylinder);
+    static void fitCylinderGeomRfixY(std::vector<Cpoint3<T>> const& points, unsigned int step,
+        CqCylinderGeomRfix<T> const& prm, Ccylinder3<T>& cylinder);
+    static void fitCylinderGeomRfixZ(std::vector<Cpoint3<T>> const& points, unsigned int step,
+        CqCylinderGeomRfix<T> const& prm, Ccylinder3<T>& cylinder);
+    /// @}
+
+private:
+    /// The start semi-axes a and b and the start angle (returned) of an ellipse centred at
+    /// `center`: the angle from the principal axes of the quadratic form fitted to the points
+    /// about the centre, the semi-axes from a least-squares fit of the points' coordinates in
+    /// that frame. A point at the centre is left out.
+    static T initValEllipse(
+        std::vector<Cpoint2<T>> const& points, Cpoint2<T> const& center, T& a, T& b);
 };
 
 } // namespace math

@@ -114,8 +114,8 @@ public:
     /// for a tangent); false with both NaN when the line misses the sphere.
     static bool intersect(Csphere3<T> const& sphere, Cline3<T> const& line, std::pair<T, T>& t);
     /// Box and line: true with the two face points farthest apart, in face order (x = max.x,
-    /// x = min.x, y = max.y, y = min.y, z = max.z, z = min.z); false, nothing written, when the
-    /// line misses the box.
+    /// x = min.x, y = max.y, y = min.y, z = max.z, z = min.z); a line that touches only an edge
+    /// or a corner gives that point twice. False, nothing written, when the line misses the box.
     static bool intersect(CboundingBox3<T> const& box, Cline3<T> const& line,
         std::pair<Cpoint3<T>, Cpoint3<T>>& points);
     /// Three planes: true with their common point; false, nothing written, when the normals'
@@ -129,8 +129,9 @@ public:
     /// coordinates unchanged) for a line parallel to the plane.
     static bool intersect(Cplane3<T> const& plane, Cline3<T> const& line, Cpoint3<T>& p);
     /// Least-squares meeting point of at least three lines, with the mean distance of the lines
-    /// from it; false, nothing written, for fewer lines or when the system cannot be solved
-    /// (then "not solved\n" is printed to standard output).
+    /// from it; false, nothing written, for fewer lines, and for lines that are all parallel to
+    /// the first within 2^-23 (|d_i × d_1| <= 2^-23) or a system the solver refuses (both print
+    /// "not solved\n" to standard output).
     static bool intersect(std::vector<Cline3<T>> const& lines, Cpoint3<T>& p, T& dist);
     /// Two 3D lines: true with the meeting point and distance 0 when their nearest points are
     /// equal (machine epsilon of T per coordinate); false for skew lines with the midpoint of the
@@ -139,20 +140,31 @@ public:
     /// As the four-argument form without the distance.
     static bool intersect(Cline3<T> const& l1, Cline3<T> const& l2, Cpoint3<T>& p);
 
-    /// The point minimising Σ (|x - c_i| - r_i)² over the spheres, by damped Gauss-Newton steps;
-    /// true when the iteration has converged. With `planarCheck` the centres must not lie in a
-    /// plane; without it at least four spheres are needed. A failed precondition gives false
-    /// with p.x = NaN. Exceptions of the singular value decomposition pass through.
+    /// The point minimising Σ (|x - c_i| - r_i)² over the spheres, by damped Gauss-Newton steps
+    /// from the mean of the centres (a local search: a set of few spheres may lead it into a
+    /// second minimum); true when the steps have settled (their absolute components sum to at
+    /// most sqrt(2^-23), an absolute bound meant for data of ordinary scale). With `planarCheck`
+    /// the centres must not lie in a plane (a plane fit deviation at most the machine epsilon of
+    /// T; three or fewer centres pass); without it at least four spheres are needed. A failed
+    /// precondition, a NaN step and 100 passes without settling give false with p.x = NaN. The
+    /// search runs in double for both T. Exceptions of the singular value decomposition pass
+    /// through (a current point exactly on a centre makes the system not finite).
     static bool intersect(std::vector<Csphere3<T>> const& spheres, Cpoint3<T>& p, bool planarCheck);
-    /// The same in 2D over circles; with `collinearCheck` the centres must not lie on a line,
-    /// without it at least three circles are needed.
+    /// The same in 2D over circles; with `collinearCheck` the centres must not lie on a line
+    /// (a line fit deviation below sqrt(2^-23), absolute: meant for centres spread over
+    /// ordinary distances; two or fewer centres pass), without it at least three circles are
+    /// needed. A current point on a centre gives a NaN step, so false.
     static bool intersect(
         std::vector<Ccircle2<T>> const& circles, Cpoint2<T>& p, bool collinearCheck);
     /// @}
 
     /// Removes from `points` those whose distances (one per point, same order) lie in the
-    /// sparse tail of a histogram of bin width `binWidth`: the group beyond the first empty bin
-    /// reached after more than 90% of the distances. The other points keep their order.
+    /// sparse tail of a histogram of bin width `binWidth` (bin trunc(|d / width|)): the group
+    /// beyond the first empty bin reached after more than 90% of the distances, so at most
+    /// n - trunc(0.9·n) - 1 points go and none of ten or fewer. The other points keep their
+    /// order. A distance that is not finite lies beyond every finite bin. Nothing is removed
+    /// for a width that is not positive and finite, or when the counts of distances and points
+    /// differ.
     static void outlier(
         std::vector<Cpoint3<T>>& points, std::vector<T> const& distances, T const& binWidth);
 };

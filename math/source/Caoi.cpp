@@ -1,5 +1,6 @@
 #include "Caoi.h"
 
+#include "Cimage.h"
 #include "CthrowMath.h"
 #include "stdEmpty.h"
 
@@ -42,12 +43,12 @@ template <class T> void Caoi<T>::set(CpntN2<T> const& pts)
     m_dirty = true;
 }
 
-template <class T> void Caoi<T>::_setStd(bool hasPixels, int width, int height)
+template <class T> void Caoi<T>::setStd(Cimage const& img)
 {
     std::vector<TpolyInfo> polygons;
-    if (hasPixels) {
-        const T r = T(width) - 1;
-        const T b = T(height) - 1;
+    if (img.type() != CimgDefs::IMG_INVALID) {
+        const T r = T(img.width()) - 1;
+        const T b = T(img.height()) - 1;
         polygons.push_back(TpolyInfo {
             Cpolygon2<T>(std::vector<Cpoint2<T>> { { 0, 0 }, { r, 0 }, { r, b }, { 0, b } }),
             Crect2<T>(), true });
@@ -196,10 +197,10 @@ template <class T> bool Caoi<T>::calculate()
     return true;
 }
 
-template <class T> bool Caoi<T>::_isInImg(int width, int height) const
+template <class T> bool Caoi<T>::isInImg(Cimage const& img) const
 {
     return !m_dirty && isValid() && m_boundRect.left() >= 0 && m_boundRect.top() >= 0
-        && m_boundRect.right() < T(width) && m_boundRect.bottom() < T(height);
+        && m_boundRect.right() < T(img.width()) && m_boundRect.bottom() < T(img.height());
 }
 
 template <class T> bool Caoi<T>::pointIsIn(int x, int y) const

@@ -108,14 +108,31 @@ void approximate<T>::fitLineGeom(
         return;
     }
     const detail::Cscatter2<T> s = detail::scatter(points);
+    // A NaN or infinite coordinate leaves the eigen-helper's V unfilled: no line can be fitted.
+    const T trace = s.xx + s.yy;
+    if (!std::isfinite(trace) || !std::isfinite(s.xy) || !std::isfinite(s.mean.x)
+        || !std::isfinite(s.mean.y)) {
+        setInvalid(line);
+        dev.stdAbw1 = dev.stdAbw2 = fitNaN<T>();
+        return;
+    }
+    // The helper takes off-diagonal elements below its epsilon as zero: in units of the trace
+    // that test is relative to the spread, so small data keeps its direction. The unit is the
+    // power of two next below the trace, so scaling adds no rounding.
+    const T unit = trace > T(0) ? std::ldexp(T(1), std::ilogb(trace)) : T(1);
     Cmatrix<T> cov(2, 2);
-    cov(0, 0) = s.xx;
-    cov(1, 1) = s.yy;
-    cov(0, 1) = cov(1, 0) = s.xy;
+    cov(0, 0) = s.xx / unit;
+    cov(1, 1) = s.yy / unit;
+    cov(0, 1) = cov(1, 0) = s.xy / unit;
     Cmatrix<T> V;
     CmatrixCalc<T>::getEigenvalue2x2sym(cov, V);
-    const T a = cov(0, 0);
-    const T b = cov(1, 1);
+    if (V.m() != 2 || V.n() != 2) {
+        setInvalid(line);
+        dev.stdAbw1 = dev.stdAbw2 = fitNaN<T>();
+        return;
+    }
+    const T a = cov(0, 0) * unit;
+    const T b = cov(1, 1) * unit;
     const std::size_t n = points.size();
     // Row 0 of V belongs to the larger eigenvalue unless the matrix was already diagonal; then V
     // is the identity and the larger element decides.

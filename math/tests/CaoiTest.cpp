@@ -1,5 +1,6 @@
 #include "Caoi.h"
 
+#include "Cimage.h"
 #include "CthrowMath.h"
 
 #include <cstdint>
@@ -25,16 +26,10 @@ template <class T> struct Cprobe : Caoi<T>
     std::vector<bool> const& mask() const { return this->m_mask; }
 };
 
-// The three queries the area reads of an image.
-struct Timage
+Cimage gray(int width, int height)
 {
-    int w;
-    int h;
-    int t; // 0: no pixel data
-    int width() const { return w; }
-    int height() const { return h; }
-    int type() const { return t; }
-};
+    return Cimage(CimgDefs::IMG_GRAY, width, height, true);
+}
 
 template <class T> Cpolygon2<T> poly(std::initializer_list<std::pair<double, double>> list)
 {
@@ -172,18 +167,18 @@ TYPED_TEST(CaoiTyped, FramesAnImage)
 {
     using T = TypeParam;
     Caoi<T> aoi;
-    aoi.setStd(Timage { 640, 480, 1 });
+    aoi.setStd(gray(640, 480));
     ASSERT_EQ(1u, aoi.nPolygons());
     EXPECT_EQ((std::vector<Cpoint2<T>> { { 0, 0 }, { 639, 0 }, { 639, 479 }, { 0, 479 } }),
         aoi.getPolygon(0).points());
-    EXPECT_FALSE(aoi.isInImg(Timage { 640, 480, 1 })); // not calculated yet
+    EXPECT_FALSE(aoi.isInImg(gray(640, 480))); // not calculated yet
     ASSERT_TRUE(aoi.calculate());
     EXPECT_EQ(307200u, aoi.points().size());
-    EXPECT_TRUE(aoi.isInImg(Timage { 640, 480, 1 }));
-    EXPECT_FALSE(aoi.isInImg(Timage { 639, 480, 1 }));
-    EXPECT_FALSE(aoi.isInImg(Timage { 640, 479, 2 }));
+    EXPECT_TRUE(aoi.isInImg(gray(640, 480)));
+    EXPECT_FALSE(aoi.isInImg(gray(639, 480)));
+    EXPECT_FALSE(aoi.isInImg(Cimage(CimgDefs::IMG_RGB, 640, 479, true)));
 
-    aoi.setStd(Timage { 0, 0, 0 });
+    aoi.setStd(Cimage());
     EXPECT_EQ(0u, aoi.nPolygons());
     EXPECT_FALSE(aoi.calculate());
     EXPECT_FALSE(aoi.isValid());
@@ -237,7 +232,7 @@ TYPED_TEST(CaoiTyped, ChangesMakeThePixelTestFalseUntilRecalculated)
         for (int x = -1; x <= 9; ++x)
             EXPECT_FALSE(aoi.pointIsIn(x, y)) << x << ", " << y;
     EXPECT_TRUE(aoi.pointIsExactIn(T(6), T(2)));
-    EXPECT_FALSE(aoi.isInImg(Timage { 100, 100, 1 }));
+    EXPECT_FALSE(aoi.isInImg(gray(100, 100)));
     ASSERT_TRUE(aoi.calculate());
     EXPECT_TRUE(aoi.pointIsIn(6, 2));
 

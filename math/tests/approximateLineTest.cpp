@@ -2,6 +2,7 @@
 #include "testFit.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -139,21 +140,65 @@ TEST(approximateLine, ClosedForm2DFollowsTheAxesAndDegenerateCases)
     }
 }
 
+// The deviations are checked against the spread across and along the expected line, summed
+// point by point. A NaN or infinite coordinate once let the fit read the eigenvectors the helper
+// had not filled; tiny data once lost its direction to the helper's absolute zero test.
 TEST(approximateLine, RecordOverload2DReportsSpreadAcrossAndAlong)
 {
-    const TlineCase cases[] = {
-        { "along x", { P2(0, 0), P2(2, 0), P2(4, 0), P2(6, 0) }, P2(3, 0), P2(1, 0) },
-        { "along y", { P2(0, 0), P2(0, 2), P2(0, 4), P2(0, 6) }, P2(0, 3), P2(0, 1) },
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    testFit::Cnoise exact(1, 0);
+    struct Case
+    {
+        const char* name;
+        std::vector<P2> points;
+        bool valid;
+        P2 point;
+        P2 direction;
+        double scale; // the data's extent, for the tolerances
     };
-    for (const auto& c : cases) {
+    const Case cases[] = {
+        { "along x", { P2(0, 0), P2(2, 0), P2(4, 0), P2(6, 0) }, true, P2(3, 0), P2(1, 0), 6 },
+        { "along y", { P2(0, 0), P2(0, 2), P2(0, 4), P2(0, 6) }, true, P2(0, 3), P2(0, 1), 6 },
+        { "NaN coordinate", { P2(0, 0), P2(nan, 1), P2(2, 2) }, false, P2(), P2(), 1 },
+        { "infinite coordinate", { P2(0, 0), P2(1, 1), P2(2, -inf) }, false, P2(), P2(), 1 },
+        { "tiny spread", testFit::line2(P2(0, 0), P2(0.6, 0.8), 0.5e-9, 500, exact), true, P2(0, 0),
+            P2(0.6, 0.8), 1e-9 },
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         L2 line;
         math::CqLineGeom2DStdAbw<double> dev { 7, 7 };
         A::fitLineGeom(c.points, line, dev);
-        EXPECT_EQ(c.point, line.point);
-        EXPECT_EQ(c.direction, P2(line.direc));
-        EXPECT_EQ(0, dev.stdAbw1);
-        EXPECT_NEAR(std::sqrt(20.0 / 3), dev.stdAbw2, 1e-14);
+        math::Cline2<float> linef;
+        math::CqLineGeom2DStdAbw<float> devf { 7, 7 };
+        math::approximate<float>::fitLineGeom(testFit::as<float>(c.points), linef, devf);
+        if (!c.valid) {
+            expectInvalid(line);
+            EXPECT_TRUE(std::isnan(dev.stdAbw1));
+            EXPECT_TRUE(std::isnan(dev.stdAbw2));
+            EXPECT_TRUE(std::isnan(linef.point.x));
+            EXPECT_TRUE(std::isnan(linef.direc.x));
+            EXPECT_TRUE(std::isnan(devf.stdAbw1));
+            EXPECT_TRUE(std::isnan(devf.stdAbw2));
+            continue;
+        }
+        double across = 0;
+        double along = 0;
+        for (const P2& p : c.points) {
+            across += std::pow(math::cross(p - c.point, c.direction), 2);
+            along += std::pow(math::dot(p - c.point, c.direction), 2);
+        }
+        const double n1 = double(c.points.size() - 1);
+        ASSERT_TRUE(line.isValid());
+        EXPECT_NEAR(1, line.direc.length(), 1e-14);
+        EXPECT_NEAR(0, math::cross(P2(line.direc), c.direction), 1e-12);
+        EXPECT_GE(math::dot(P2(line.direc), c.direction), 0);
+        EXPECT_NEAR(0, math::cross(line.point - c.point, c.direction), 1e-12 * c.scale);
+        EXPECT_NEAR(std::sqrt(across / n1), dev.stdAbw1, 1e-12 * c.scale);
+        EXPECT_NEAR(std::sqrt(along / n1), dev.stdAbw2, 1e-12 * c.scale);
+        EXPECT_NEAR(0, math::cross(P2(linef.direc.x, linef.direc.y), c.direction), 1e-5);
+        EXPECT_NEAR(std::sqrt(along / n1), devf.stdAbw2, 1e-5 * c.scale);
     }
 }
 

@@ -15,6 +15,10 @@ public:
 
     /// A new default item (the data factory's creator); the caller owns it.
     static CalgDataMatrix* create();
+    /// A new item of test data: a random matrix of 1 to 100 rows and 1 to 100 columns. Components of int elements lie in
+    /// -16383..16384, of double elements in -1..16384/16383; every size and value is a fresh
+    /// `std::rand()` draw modulo 32768 (not seeded). Reference rectangle (0, 0)-(1, 1).
+    static CalgDataMatrix* createRandom();
     static enType s_type() { return TYPE_MATRIX; }
     static enDataType s_dataType() { return _private::TelementType<T>::value; }
 

@@ -16,6 +16,10 @@ public:
 
     /// A new default item (the data factory's creator); the caller owns it.
     static CalgDataVecVectors* create();
+    /// A new item of test data: 1 to 10 inner vectors of 0 to 99 random elements each. Components of int elements lie in
+    /// -16383..16384, of double elements in -1..16384/16383; every size and value is a fresh
+    /// `std::rand()` draw modulo 32768 (not seeded). Reference rectangle (0, 0)-(1, 1).
+    static CalgDataVecVectors* createRandom();
     static enType s_type() { return TYPE_VEC_VECTORS; }
     static enDataType s_dataType() { return _private::TelementType<T>::value; }
 

@@ -1,6 +1,9 @@
 #include "CalgDataMatrix.h"
 
 #include "algDataCopy.h"
+#include "algRandom.h"
+
+#include <memory>
 
 namespace alg {
 
@@ -15,6 +18,14 @@ template <class T> CalgDataMatrix<T>::~CalgDataMatrix() = default;
 template <class T> CalgDataMatrix<T>* CalgDataMatrix<T>::create()
 {
     return new CalgDataMatrix;
+}
+
+template <class T> CalgDataMatrix<T>* CalgDataMatrix<T>::createRandom()
+{
+    std::unique_ptr<CalgDataMatrix> item(create());
+    CbaseMatr<T> m = _private::randomMatrix<T>(100);
+    item->m_data.swap(m);
+    return item.release();
 }
 
 template <class T> void CalgDataMatrix<T>::clone(CalgData& target) const

@@ -1,6 +1,9 @@
 #include "CalgDataPrimitive.h"
 
 #include "algDataCopy.h"
+#include "algRandom.h"
+
+#include <memory>
 
 namespace alg {
 
@@ -16,6 +19,13 @@ template <class T> CalgDataPrimitive<T>::~CalgDataPrimitive() = default;
 template <class T> CalgDataPrimitive<T>* CalgDataPrimitive<T>::create()
 {
     return new CalgDataPrimitive;
+}
+
+template <class T> CalgDataPrimitive<T>* CalgDataPrimitive<T>::createRandom()
+{
+    std::unique_ptr<CalgDataPrimitive> item(create());
+    _private::randomize(item->m_value);
+    return item.release();
 }
 
 template <class T> void CalgDataPrimitive<T>::clone(CalgData& target) const

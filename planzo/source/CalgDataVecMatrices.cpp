@@ -1,6 +1,9 @@
 #include "CalgDataVecMatrices.h"
 
 #include "algDataCopy.h"
+#include "algRandom.h"
+
+#include <memory>
 
 namespace alg {
 
@@ -15,6 +18,17 @@ template <class T> CalgDataVecMatrices<T>::~CalgDataVecMatrices() = default;
 template <class T> CalgDataVecMatrices<T>* CalgDataVecMatrices<T>::create()
 {
     return new CalgDataVecMatrices;
+}
+
+template <class T> CalgDataVecMatrices<T>* CalgDataVecMatrices<T>::createRandom()
+{
+    std::unique_ptr<CalgDataVecMatrices> item(create());
+    item->m_matrices.resize(std::size_t(_private::randomBelow(10) + 1));
+    for (CbaseMatr<T>& m : item->m_matrices) {
+        CbaseMatr<T> random = _private::randomMatrix<T>(50);
+        m.swap(random);
+    }
+    return item.release();
 }
 
 template <class T> void CalgDataVecMatrices<T>::clone(CalgData& target) const

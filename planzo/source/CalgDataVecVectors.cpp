@@ -1,6 +1,9 @@
 #include "CalgDataVecVectors.h"
 
 #include "algDataCopy.h"
+#include "algRandom.h"
+
+#include <memory>
 
 namespace alg {
 
@@ -15,6 +18,18 @@ template <class T> CalgDataVecVectors<T>::~CalgDataVecVectors() = default;
 template <class T> CalgDataVecVectors<T>* CalgDataVecVectors<T>::create()
 {
     return new CalgDataVecVectors;
+}
+
+template <class T> CalgDataVecVectors<T>* CalgDataVecVectors<T>::createRandom()
+{
+    std::unique_ptr<CalgDataVecVectors> item(create());
+    item->m_vectors.resize(std::size_t(_private::randomBelow(10) + 1));
+    for (CbaseVecN<T>& v : item->m_vectors) {
+        v.resize(std::size_t(_private::randomBelow(100)));
+        for (T& e : v)
+            _private::randomize(e);
+    }
+    return item.release();
 }
 
 template <class T> void CalgDataVecVectors<T>::clone(CalgData& target) const

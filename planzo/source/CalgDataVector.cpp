@@ -1,6 +1,9 @@
 #include "CalgDataVector.h"
 
 #include "algDataCopy.h"
+#include "algRandom.h"
+
+#include <memory>
 
 namespace alg {
 
@@ -15,6 +18,15 @@ template <class T> CalgDataVector<T>::~CalgDataVector() = default;
 template <class T> CalgDataVector<T>* CalgDataVector<T>::create()
 {
     return new CalgDataVector;
+}
+
+template <class T> CalgDataVector<T>* CalgDataVector<T>::createRandom()
+{
+    std::unique_ptr<CalgDataVector> item(create());
+    item->m_data.resize(std::size_t(_private::randomBelow(100) + 1));
+    for (T& e : item->m_data)
+        _private::randomize(e);
+    return item.release();
 }
 
 template <class T> void CalgDataVector<T>::clone(CalgData& target) const

@@ -54,3 +54,19 @@ TYPED_TEST(CalgDataMatrixTest, SetDataAndCopyDataTakeACopy)
         EXPECT_EQ(0u, item.matrix().size());
     }
 }
+
+TYPED_TEST(CalgDataMatrixTest, RandomMatricesHaveOneToAHundredRowsAndColumns)
+{
+    std::srand(4);
+    for (int draw = 0; draw < 40; ++draw) {
+        const std::unique_ptr<alg::CalgDataMatrix<TypeParam>> item(
+            alg::CalgDataMatrix<TypeParam>::createRandom());
+        const auto& m = item->matrix();
+        ASSERT_GE(m.rows(), 1u);
+        ASSERT_LE(m.rows(), 100u);
+        ASSERT_GE(m.cols(), 1u);
+        ASSERT_LE(m.cols(), 100u);
+        ASSERT_EQ(std::size_t(m.rows()) * m.cols(), m.size());
+        ASSERT_TRUE(algTest::allInRandomRange(m));
+    }
+}

@@ -29,3 +29,13 @@ TYPED_TEST(CalgDataPrimitiveTest, SetValueStoresACopy)
     EXPECT_EQ(alg::CalgData::TYPE_PRIMITIVE, item.s_type());
     EXPECT_EQ(alg::_private::TelementType<TypeParam>::value, item.s_dataType());
 }
+
+TYPED_TEST(CalgDataPrimitiveTest, RandomValuesStayInTheirRange)
+{
+    std::srand(1);
+    for (int draw = 0; draw < 300; ++draw) {
+        const std::unique_ptr<alg::CalgDataPrimitive<TypeParam>> item(
+            alg::CalgDataPrimitive<TypeParam>::createRandom());
+        ASSERT_TRUE(algTest::inRandomRange(item->value()));
+    }
+}

@@ -110,7 +110,7 @@ TEST(CalgData, KeysOrderByKindThenElementType)
 
 TEST(CalgData, EveryClassCarriesItsKeyAndTheUnitRectangle)
 {
-    for (const TitemClass& c : algTest::typedItemClasses()) {
+    for (const TitemClass& c : algTest::itemClasses()) {
         SCOPED_TRACE(c.name);
         const Titem item(c.create());
         EXPECT_EQ(c.type, item->type());
@@ -126,7 +126,7 @@ TEST(CalgData, EveryClassCarriesItsKeyAndTheUnitRectangle)
 
 TEST(CalgData, MatchesComparesTheClassOnly)
 {
-    const auto& classes = algTest::typedItemClasses();
+    const auto& classes = algTest::itemClasses();
     for (const TitemClass& a : classes) {
         const Titem x = make(a, 1);
         for (const TitemClass& b : classes) {
@@ -144,7 +144,7 @@ TEST(CalgData, MatchesComparesTheClassOnly)
 
 TEST(CalgData, CloneIsADeepCopyWithTheRectangle)
 {
-    for (const TitemClass& c : algTest::typedItemClasses()) {
+    for (const TitemClass& c : algTest::itemClasses()) {
         SCOPED_TRACE(c.name);
         const Titem source = make(c, 4);
         source->setRefRect(math::Crect2<int>(1, 2, 30, 40));
@@ -166,14 +166,18 @@ TEST(CalgData, CloneIsADeepCopyWithTheRectangle)
 
 TEST(CalgData, CloneIntoAnItemOfTheClassCopiesContentAndRectangle)
 {
-    for (const TitemClass& c : algTest::typedItemClasses()) {
+    for (const TitemClass& c : algTest::itemClasses()) {
         SCOPED_TRACE(c.name);
         const Titem source = make(c, 6);
         source->setRefRect(12, 13);
         const Titem target = make(c, 1);
+        target->setRefRect(2, 2);
         source->clone(*target);
         EXPECT_TRUE(c.same(*source, *target));
-        expectRect(target->refRect(), 0, 0, 12, 13);
+        if (c.cloneCopiesRect)
+            expectRect(target->refRect(), 0, 0, 12, 13);
+        else
+            expectRect(target->refRect(), 0, 0, 2, 2);
 
         // Into itself: nothing changes.
         const Titem reference = make(c, 6);
@@ -185,7 +189,7 @@ TEST(CalgData, CloneIntoAnItemOfTheClassCopiesContentAndRectangle)
 
 TEST(CalgData, CloneIntoAnotherClassThrows35AndLeavesTheTarget)
 {
-    const auto& classes = algTest::typedItemClasses();
+    const auto& classes = algTest::itemClasses();
     for (const TitemClass& a : classes) {
         const Titem source = make(a, 2);
         for (const TitemClass& b : classes) {
@@ -199,6 +203,23 @@ TEST(CalgData, CloneIntoAnotherClassThrows35AndLeavesTheTarget)
             const Titem reference = make(b, 3);
             EXPECT_TRUE(b.same(*target, *reference));
             expectRect(target->refRect(), 0, 0, 5, 6);
+        }
+    }
+}
+
+TEST(CalgData, RandomItemsCarryTheirKeyAndCloneExactly)
+{
+    std::srand(59);
+    for (const TitemClass& c : algTest::itemClasses()) {
+        SCOPED_TRACE(c.name);
+        for (int draw = 0; draw < 5; ++draw) {
+            const Titem item(c.createRandom());
+            ASSERT_TRUE(item);
+            EXPECT_EQ(c.type, item->type());
+            EXPECT_EQ(c.dataType, item->dataType());
+            expectRect(item->refRect(), 0, 0, 1, 1);
+            const Titem copy(item->clone());
+            EXPECT_TRUE(c.same(*item, *copy));
         }
     }
 }

@@ -36,3 +36,21 @@ TYPED_TEST(CalgDataVecMatricesTest, TheTargetTakesTheCountAndEveryMatrix)
         EXPECT_EQ(1, target.refRect().right());
     }
 }
+
+TYPED_TEST(CalgDataVecMatricesTest, RandomItemsHoldOneToTenMatricesOfUpToFifty)
+{
+    std::srand(5);
+    for (int draw = 0; draw < 30; ++draw) {
+        const std::unique_ptr<alg::CalgDataVecMatrices<TypeParam>> item(
+            alg::CalgDataVecMatrices<TypeParam>::createRandom());
+        ASSERT_GE(item->matrices().size(), 1u);
+        ASSERT_LE(item->matrices().size(), 10u);
+        for (const auto& m : item->matrices()) {
+            ASSERT_GE(m.rows(), 1u);
+            ASSERT_LE(m.rows(), 50u);
+            ASSERT_GE(m.cols(), 1u);
+            ASSERT_LE(m.cols(), 50u);
+            ASSERT_TRUE(algTest::allInRandomRange(m));
+        }
+    }
+}

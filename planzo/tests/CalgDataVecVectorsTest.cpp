@@ -32,3 +32,22 @@ TYPED_TEST(CalgDataVecVectorsTest, EmptyVectorsStayPresent)
     source.clone(target);
     EXPECT_TRUE(target.vectors() == source.vectors());
 }
+
+TYPED_TEST(CalgDataVecVectorsTest, RandomItemsAreNeverEmptyOutside)
+{
+    std::srand(3);
+    bool emptyInner = false;
+    for (int draw = 0; draw < 100; ++draw) {
+        const std::unique_ptr<alg::CalgDataVecVectors<TypeParam>> item(
+            alg::CalgDataVecVectors<TypeParam>::createRandom());
+        const auto& vectors = item->vectors();
+        ASSERT_GE(vectors.size(), 1u);
+        ASSERT_LE(vectors.size(), 10u);
+        for (const auto& v : vectors) {
+            ASSERT_LE(v.size(), 99u);
+            emptyInner = emptyInner || v.empty();
+            ASSERT_TRUE(algTest::allInRandomRange(v));
+        }
+    }
+    EXPECT_TRUE(emptyInner);
+}

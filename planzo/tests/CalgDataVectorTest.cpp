@@ -34,3 +34,20 @@ TYPED_TEST(CalgDataVectorTest, ANewItemIsEmpty)
     const std::unique_ptr<alg::CalgData> copy(item.clone());
     EXPECT_TRUE(static_cast<const alg::CalgDataVector<TypeParam>&>(*copy).data().empty());
 }
+
+TYPED_TEST(CalgDataVectorTest, RandomVectorsHoldOneToAHundredElementsInRange)
+{
+    std::srand(2);
+    std::size_t smallest = 1000, largest = 0;
+    for (int draw = 0; draw < 400; ++draw) {
+        const std::unique_ptr<alg::CalgDataVector<TypeParam>> item(
+            alg::CalgDataVector<TypeParam>::createRandom());
+        smallest = std::min(smallest, item->data().size());
+        largest = std::max(largest, item->data().size());
+        ASSERT_TRUE(algTest::allInRandomRange(item->data()));
+    }
+    EXPECT_GE(smallest, 1u);
+    EXPECT_LE(smallest, 5u);
+    EXPECT_LE(largest, 100u);
+    EXPECT_GE(largest, 95u);
+}

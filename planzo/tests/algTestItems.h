@@ -5,12 +5,18 @@
 // contents of two items of the class.
 
 #include "CalgData.h"
+#include "CalgDataImage.h"
 #include "CalgDataMatrix.h"
 #include "CalgDataPrimitive.h"
+#include "CalgDataVec2dObject.h"
+#include "CalgDataVecImage.h"
 #include "CalgDataVecMatrices.h"
 #include "CalgDataVecVectors.h"
 #include "CalgDataVector.h"
 
+#include <algorithm>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -89,6 +95,72 @@ template <class T> void fill(alg::CalgDataVecMatrices<T>& item, int seed)
     v.push_back(matrix<T>(1, 3 + unsigned(seed % 2), seed + 10));
 }
 
+/// A gray image whose size and bytes follow the seed.
+inline Cimage image(int seed)
+{
+    Cimage img(CimgDefs::IMG_GRAY, 3 + seed % 3, 2 + seed % 2, true);
+    unsigned char value = static_cast<unsigned char>(seed * 13);
+    for (unsigned char& b : img)
+        b = value++;
+    return img;
+}
+/// Same pixel type, size and bytes (both empty counts as the same).
+inline bool sameImage(const Cimage& a, const Cimage& b)
+{
+    if (a.valid() != b.valid())
+        return false;
+    return !a.valid()
+        || (a.type() == b.type() && a.width() == b.width() && a.height() == b.height()
+            && std::equal(a.begin(), a.end(), b.begin(), b.end()));
+}
+
+inline void fill(alg::CalgDataImage& item, int seed)
+{
+    item.image() = image(seed);
+}
+inline void fill(alg::CalgDataVecImage& item, int seed)
+{
+    item.images().clear();
+    for (int i = 0; i < 2 + seed % 2; ++i)
+        item.images().push_back(image(seed + i));
+}
+inline bool same(const alg::CalgDataImage& a, const alg::CalgDataImage& b)
+{
+    return sameImage(a.image(), b.image());
+}
+inline bool same(const alg::CalgDataVecImage& a, const alg::CalgDataVecImage& b)
+{
+    if (a.images().size() != b.images().size())
+        return false;
+    for (std::size_t i = 0; i < a.images().size(); ++i) {
+        if (!sameImage(a.images()[i], b.images()[i]))
+            return false;
+    }
+    return true;
+}
+
+template <class T> void fill(alg::CalgDataVec2dObject<T>& item, int seed)
+{
+    auto& objects = item.objects();
+    objects.assign(2 + unsigned(seed % 2), alg::CalgData2dObject<T>());
+    objects[0].setType(alg::CalgData2dObject<T>::OBJ_CIRCLE);
+    objects[0].center() = math::Cpoint2<T>(T(seed), T(seed + 1));
+    objects[0].parameter().assign(1, seed * 0.5);
+    objects[0].borderPoints().assign(2, element<Cvector2<T>>(seed));
+    objects[1].innerPoints().assign(3, element<Cvector2<T>>(seed + 1));
+    objects[1].setCode(seed);
+    objects[1].setText("object " + std::to_string(seed));
+}
+
+template <class T> bool same(const alg::CalgData2dObject<T>& a, const alg::CalgData2dObject<T>& b)
+{
+    const bool centers = a.centerIsValid() == b.centerIsValid()
+        && (!a.centerIsValid() || (a.center().x == b.center().x && a.center().y == b.center().y));
+    return a.type() == b.type() && centers && a.parameter() == b.parameter()
+        && a.borderPoints() == b.borderPoints() && a.innerPoints() == b.innerPoints()
+        && a.code() == b.code() && a.text() == b.text();
+}
+
 template <class T> bool same(const alg::CalgDataPrimitive<T>& a, const alg::CalgDataPrimitive<T>& b)
 {
     return a.value() == b.value();
@@ -107,12 +179,49 @@ bool same(const alg::CalgDataVecVectors<T>& a, const alg::CalgDataVecVectors<T>&
     return a.vectors() == b.vectors();
 }
 template <class T>
+bool same(const alg::CalgDataVec2dObject<T>& a, const alg::CalgDataVec2dObject<T>& b)
+{
+    if (a.objects().size() != b.objects().size())
+        return false;
+    for (std::size_t i = 0; i < a.objects().size(); ++i) {
+        if (!same(a.objects()[i], b.objects()[i]))
+            return false;
+    }
+    return true;
+}
+template <class T>
 bool same(const alg::CalgDataVecMatrices<T>& a, const alg::CalgDataVecMatrices<T>& b)
 {
     if (a.matrices().size() != b.matrices().size())
         return false;
     for (std::size_t i = 0; i < a.matrices().size(); ++i) {
         if (!sameMatrix(a.matrices()[i], b.matrices()[i]))
+            return false;
+    }
+    return true;
+}
+
+// The value ranges of the random test data.
+inline bool inRandomRange(int v)
+{
+    return v >= -16383 && v <= 16384;
+}
+inline bool inRandomRange(double v)
+{
+    return v >= -1.0 && v <= 16384.0 / 16383.0;
+}
+template <class T, int N> bool inRandomRange(const core::CfixedVec<T, N>& e)
+{
+    for (int i = 0; i < N; ++i) {
+        if (!inRandomRange(e.v[i]))
+            return false;
+    }
+    return true;
+}
+template <class Range> bool allInRandomRange(const Range& values)
+{
+    for (const auto& v : values) {
+        if (!inRandomRange(v))
             return false;
     }
     return true;
@@ -129,8 +238,11 @@ struct TitemClass
     alg::CalgData::enType type;
     alg::CalgData::enDataType dataType;
     alg::CalgData* (*create)();
+    alg::CalgData* (*createRandom)();
     void (*fill)(alg::CalgData& item, int seed);
     bool (*same)(const alg::CalgData& a, const alg::CalgData& b);
+    /// Whether `clone(target)` copies the reference rectangle (all but the image list).
+    bool cloneCopiesRect;
 };
 
 template <class X>
@@ -138,14 +250,16 @@ TitemClass itemClass(
     const char* name, alg::CalgData::enType type, alg::CalgData::enDataType dataType)
 {
     return { name, type, dataType, []() -> alg::CalgData* { return X::create(); },
+        []() -> alg::CalgData* { return X::createRandom(); },
         [](alg::CalgData& item, int seed) { algTest::fill(static_cast<X&>(item), seed); },
         [](const alg::CalgData& a, const alg::CalgData& b) {
             return algTest::same(static_cast<const X&>(a), static_cast<const X&>(b));
-        } };
+        },
+        !std::is_same<X, alg::CalgDataVecImage>::value };
 }
 
-/// The 40 typed value items.
-inline const std::vector<TitemClass>& typedItemClasses()
+/// The 44 item classes: the 40 typed value items, the two object lists and the two image kinds.
+inline const std::vector<TitemClass>& itemClasses()
 {
     static const std::vector<TitemClass> classes = {
         itemClass<alg::CalgDataPrimitive<int>>(
@@ -231,6 +345,14 @@ inline const std::vector<TitemClass>& typedItemClasses()
         itemClass<alg::CalgDataVecMatrices<Cvector4<double>>>(
             "CalgDataVecMatrices<Cvector4<double>>", alg::CalgData::TYPE_VEC_MATRICES,
             alg::CalgData::DATATYPE_VEC4_DOUBLE),
+        itemClass<alg::CalgDataVec2dObject<int>>("CalgDataVec2dObject<int>",
+            alg::CalgData::TYPE_OBJECTS_2D, alg::CalgData::DATATYPE_INT),
+        itemClass<alg::CalgDataVec2dObject<double>>("CalgDataVec2dObject<double>",
+            alg::CalgData::TYPE_OBJECTS_2D, alg::CalgData::DATATYPE_DOUBLE),
+        itemClass<alg::CalgDataImage>(
+            "CalgDataImage", alg::CalgData::TYPE_IMAGE, alg::CalgData::DATATYPE_DEFAULT),
+        itemClass<alg::CalgDataVecImage>(
+            "CalgDataVecImage", alg::CalgData::TYPE_VEC_IMAGES, alg::CalgData::DATATYPE_DEFAULT),
     };
     return classes;
 }

@@ -18,9 +18,11 @@
 /// true reading stops right after the closing "]", so that further entries may follow on the
 /// same line (the one-line form of a set).
 ///
-/// No escaping exists: `getVal` and `writeTxt` refuse (33) a list with an element containing
-/// "[" or "]", and `writeTxt` also one containing a line feed, since such a value would read back
-/// different; nothing is written then. The variable changes only through a successful
+/// No escaping exists: what goes into a file, `writeVal` (the XML files) and `writeTxt` (the
+/// text files and the one-line form), refuses (33) a list with an element containing "[" or "]",
+/// and `writeTxt` also one containing a line feed, since such a value would read back different;
+/// nothing is written then. `getVal` shows any list (the form above, brackets inside elements as
+/// they are), so that logging a set never fails. The variable changes only through a successful
 /// `readTxt`, `setVal` or `setStrings`.
 class TARKEL_EXPORT CpropItemStrings : public CpropItem
 {
@@ -34,8 +36,10 @@ public:
     const char* clName() const override;
     /// Same key, owner, variable and standard value.
     CpropItem* clone() const override;
-    /// The written form. Throws `ERR_FORMAT_STRING` (33) for an element with "[" or "]".
+    /// The written form, also for a list that could not be read back; never throws.
     std::string getVal() const override;
+    /// Writes the written form. Throws `ERR_FORMAT_STRING` (33) for an element with "[" or "]".
+    std::ostream& writeVal(std::ostream& out, bool singleLine) const override;
     /// Parses `text` as the whole list, then the apply step when `apply`.
     void setVal(const std::string& text, bool apply) override;
     void setStdValue() override;

@@ -9,7 +9,7 @@
 /// Reading accepts hexadecimal digits with or without a "0x" or "0X" prefix, independent of
 /// any locale; a value that does not fit T, or no number, is `ERR_FORMAT_UNSGN` (39); a
 /// negative number or one outside the limits is `ERR_VALUE_LIMIT` (44), whose numbers are shown
-/// in this hexadecimal form. Everything else as `CpropItemVal`.
+/// in decimal (also for unsigned char). Everything else as `CpropItemVal`.
 ///
 /// Instantiated for unsigned char (65552), unsigned short (65568) and unsigned long (65600).
 template <class T, unsigned long Code>
@@ -31,6 +31,8 @@ public:
     static std::string hexText(T value);
 
 protected:
+    /// `value` as a decimal number, for the range error.
+    static std::string decimalText(T value);
     std::istream& readValTxt(std::istream& in, bool testOnly, bool more) override;
     std::ostream& writeValTxt(std::ostream& out) const override;
 };

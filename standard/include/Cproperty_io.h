@@ -6,6 +6,10 @@
 #include <iosfwd>
 #include <string>
 
+namespace platform {
+class CfileStream;
+}
+
 /// Stores property sets in configuration files and reads them back: one set bound to the
 /// object, or all registered sets at once (the static members).
 ///
@@ -107,8 +111,9 @@ protected:
     /// Reads the whole file `absFile` into `content`. False (nothing read) when the file does
     /// not exist; throws 51 when it exists but cannot be read.
     static bool readFileIfExists(const std::string& absFile, std::string& content);
-    /// Opens `absFile` for reading into `in`; throws 51 with the name when that fails.
-    static void openForReading(const std::string& absFile, std::ifstream& in);
+    /// Opens `absFile` for reading into `in` (close-on-exec); throws 51 with the name when that
+    /// fails.
+    static void openForReading(const std::string& absFile, platform::CfileStream& in);
 
     /// The set the object works on. Writers use it as const; readers change its items.
     Cproperty& set() const { return *m_set; }

@@ -22,7 +22,11 @@ class CthrowBase;
 /// Threads are never killed. `terminate` sets the stop flag, wakes the body and waits until it
 /// returns; after the stop time-out it logs an Error and keeps waiting.
 ///
-/// For authors of derived workers: stop your slots (`terminateAll()`) in your own destructor.
+/// For authors of derived workers: start your slots with `create` as the last step of your own
+/// constructor, when the worker runs from its birth, or leave that to the owner, who calls
+/// `create` when the work is due; never through the base constructor's `start` flag, which is
+/// refused because the base part's thread would call the pure `threadProc` before the derived
+/// object exists. Stop your slots (`terminateAll()`) in your own destructor.
 /// When `~Cthread` runs, the derived part of the object is already gone, so a body still
 /// running would work on destroyed members; `~Cthread` logs an Error for every slot it still
 /// finds running and then stops it, which only keeps the process from losing the thread.

@@ -95,9 +95,11 @@ public:
     /// is a directory that can be entered; false for "", "/" and "\". With `enter`, the working
     /// directory is then changed into it, and a failed change gives false.
     static bool fsMakeDir(const std::string& path, bool enter = false);
-    /// Removes the directory `path` with everything in it, hidden entries included. Symbolic
-    /// links are never followed: a link is removed as a link, so the directory it points to
-    /// stays intact. Stops at the first entry that cannot be removed and returns false.
+    /// Removes the directory `path` with everything in it except hidden entries (names that
+    /// begin with "."): sub-directories first, then the other entries. A hidden entry keeps the
+    /// directories that hold it, and the result is then false. Symbolic links are never
+    /// followed: a link is removed as a link, so the directory it points to stays intact. Stops
+    /// at the first entry that cannot be removed and returns false; "/" is refused.
     static bool fsRemoveDir(const std::string& path);
     /// True when `path` (relative ones against the working directory) is a directory; a final
     /// "/" is allowed.

@@ -33,7 +33,10 @@ public:
         std::string docTypeName;
         std::string docTypePublicId;
         std::string docTypeSystemId;
-        /// Writes a style-sheet processing instruction before the root element.
+        /// Writes a style-sheet processing instruction before the root element, with the
+        /// target "xml-stylesheet" (the form readers of style-sheet links accept; a colon in the
+        /// target would make the file unreadable for a namespace-aware parser) and the data
+        /// type="<styleSheetType>" href="<styleSheetHref>".
         bool useStyleSheet = false;
         std::string styleSheetType;
         std::string styleSheetHref;

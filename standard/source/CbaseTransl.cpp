@@ -1,9 +1,9 @@
 #include "CbaseTransl.h"
 
 #include "Ctools.h"
+#include "platform/PfileStream.h"
 
 #include <cctype>
-#include <fstream>
 #include <istream>
 
 namespace {
@@ -105,7 +105,7 @@ std::size_t CbaseTransl::size() const
 
 bool CbaseTransl::mapRead(const std::string& file)
 {
-    std::ifstream in(Ctools::fsRelPath2Abs(file), std::ios::in | std::ios::binary);
+    platform::CfileStream in(Ctools::fsRelPath2Abs(file), std::ios::in | std::ios::binary);
     if (!in)
         return false;
     mapRead(in);
@@ -208,17 +208,27 @@ std::string CbaseTransl::params(const std::string& text, const std::vector<std::
     return out;
 }
 
+// The two texts are built while the library loads and never destroyed: exit clean-ups, which
+// run after the library's static objects are gone, still build messages from them.
 const std::string& CbaseTransl::errID()
 {
-    static const std::string s("Der Schlüssel kann keinem Übersetzungstext zugeordnet werden. ");
-    return s;
+    static const std::string* const s
+        = new std::string("Der Schlüssel kann keinem Übersetzungstext zugeordnet werden. ");
+    return *s;
 }
 
 const std::string& CbaseTransl::errInternal()
 {
-    static const std::string s("Interner Fehler beim Erzeugen des Übersetzungstextes. ");
-    return s;
+    static const std::string* const s
+        = new std::string("Interner Fehler beim Erzeugen des Übersetzungstextes. ");
+    return *s;
 }
+
+namespace {
+// Made at load time, before a memory tracker can be switched on that would list them as leaks.
+[[maybe_unused]] const bool s_textsBuilt
+    = !CbaseTransl::errID().empty() && !CbaseTransl::errInternal().empty();
+} // namespace
 
 const CbaseTransl::TtabTransl* CbaseTransl::find(const TtabTransl* table, int id)
 {

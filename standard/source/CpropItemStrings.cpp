@@ -46,7 +46,12 @@ std::string CpropItemStrings::listText(const char* forbidden) const
 
 std::string CpropItemStrings::getVal() const
 {
-    return listText("[]");
+    return listText("");
+}
+
+std::ostream& CpropItemStrings::writeVal(std::ostream& out, bool) const
+{
+    return out << listText("[]");
 }
 
 void CpropItemStrings::setVal(const std::string& text, bool apply)

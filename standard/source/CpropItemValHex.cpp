@@ -7,6 +7,7 @@
 #include <istream>
 #include <limits>
 #include <ostream>
+#include <string>
 
 template <class T, unsigned long Code>
 CpropItemValHex<T, Code>::CpropItemValHex(
@@ -52,6 +53,12 @@ template <class T, unsigned long Code> std::string CpropItemValHex<T, Code>::hex
     return text;
 }
 
+template <class T, unsigned long Code> std::string CpropItemValHex<T, Code>::decimalText(T value)
+{
+    // unsigned char too is a number here, never a raw byte in the message.
+    return std::to_string(static_cast<unsigned long>(value));
+}
+
 template <class T, unsigned long Code>
 std::istream& CpropItemValHex<T, Code>::readValTxt(std::istream& in, bool testOnly, bool more)
 {
@@ -77,7 +84,8 @@ std::istream& CpropItemValHex<T, Code>::readValTxt(std::istream& in, bool testOn
     // A value too wide for T is a format error before the stream state counts.
     if (value > std::numeric_limits<T>::max() || in.fail())
         this->throwFormatError(in);
-    this->acceptValue(in, static_cast<T>(value), negative, testOnly, more, &hexText);
+    // The range error names its numbers in decimal, as every number item does.
+    this->acceptValue(in, static_cast<T>(value), negative, testOnly, more, &decimalText);
     return in;
 }
 

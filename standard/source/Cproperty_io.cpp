@@ -6,10 +6,10 @@
 #include "Csingleton.h"
 #include "Ctools.h"
 #include "platform/PatomicFile.h"
+#include "platform/PfileStream.h"
 #include "platform/PfileSystem.h"
 #include "platform/Psystem.h"
 
-#include <fstream>
 #include <sstream>
 
 CORE_THROW_DEFINE(Cproperty_io::Cthrow, Cthrow, Cproperty::Cthrow)
@@ -142,7 +142,7 @@ void Cproperty_io::writeAllTxt(const std::string& file)
 void Cproperty_io::readAllTxt(const std::string& file)
 {
     const std::string path = absoluteName(file);
-    std::ifstream in;
+    platform::CfileStream in;
     openForReading(path, in);
     core::CclassLockGuard guard(Cproperty::propLock());
     for (Cproperty* set : Cproperty::propContainer()) {
@@ -193,11 +193,11 @@ bool Cproperty_io::readFileIfExists(const std::string& absFile, std::string& con
     content.clear();
     if (platform::entryKind(absFile) == platform::TentryKind::none)
         return false;
-    std::ifstream in;
+    platform::CfileStream in;
     openForReading(absFile, in);
     std::ostringstream text;
     // An empty file makes operator<< set the fail bit of `text`, which says nothing here.
-    if (in.peek() != std::ifstream::traits_type::eof())
+    if (in.peek() != std::istream::traits_type::eof())
         text << in.rdbuf();
     if (in.bad() || text.bad())
         CORE_THROW(Cthrow(Cthrow::ERR_PROP_FILEOPEN, std::c_empty) << absFile);
@@ -205,7 +205,7 @@ bool Cproperty_io::readFileIfExists(const std::string& absFile, std::string& con
     return true;
 }
 
-void Cproperty_io::openForReading(const std::string& absFile, std::ifstream& in)
+void Cproperty_io::openForReading(const std::string& absFile, platform::CfileStream& in)
 {
     // A directory opens as a stream on Linux but cannot be read.
     if (platform::entryKind(absFile) != platform::TentryKind::file)

@@ -2,8 +2,8 @@
 
 #include "Clog.h"
 #include "CpropItem.h"
+#include "platform/PfileStream.h"
 
-#include <fstream>
 #include <locale>
 #include <sstream>
 
@@ -170,7 +170,7 @@ void Cproperty_ioTxt::read(std::istream& in, bool search) const
 void Cproperty_ioTxt::read(const std::string& file) const
 {
     const std::string path = absoluteName(file);
-    std::ifstream in;
+    platform::CfileStream in;
     openForReading(path, in);
     read(in, true);
     if (in.bad())

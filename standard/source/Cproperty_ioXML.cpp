@@ -7,10 +7,11 @@
 #include "Csingleton.h"
 #include "CxmlNode.h"
 #include "CxmlNode_io.h"
+#include "platform/PfileStream.h"
 
-#include <fstream>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -31,6 +32,14 @@ const CxmlNode& asXmlNode(const Cnode* node)
 {
     // Every child of an XML node is an XML node: trees are built only through CxmlNode.
     return *static_cast<const CxmlNode*>(node);
+}
+
+// True when `element` is the element of a set: "property" with the attribute "name".
+bool isSetElement(const CxmlNode& element)
+{
+    std::string name;
+    return element.getNodeName() == Cproperty_ioXML::xmlTokenName()
+        && element.searchAttribute(Cproperty_ioXML::xmlAttribName(), name);
 }
 
 // A copy of `element` with only its name, its attribute "name" (empty when it has none) and
@@ -84,7 +93,11 @@ void Cproperty_ioXML::fillElement(CxmlNode& element) const
     set().getCnfParams();
     element.insertAttribute(xmlAttribName(), set().prGetName());
     for (const CpropItem* item : set().prGetList()) {
-        CxmlNode* attrib = element.insertNode(xmlTokenAttrib(), item->getVal());
+        // The value text as a file holds it (`getVal` may show a value that could not be read
+        // back; the file writer refuses it).
+        std::ostringstream value;
+        item->writeVal(value, true);
+        CxmlNode* attrib = element.insertNode(xmlTokenAttrib(), value.str());
         attrib->insertAttribute(xmlAttribName(), item->getName());
     }
 }
@@ -160,7 +173,7 @@ void Cproperty_ioXML::read(std::istream& in) const
 void Cproperty_ioXML::read(const std::string& file) const
 {
     const std::string path = absoluteName(file);
-    std::ifstream in;
+    platform::CfileStream in;
     openForReading(path, in);
     read(in);
 }
@@ -185,9 +198,19 @@ void Cproperty_ioXML::write(const std::string& file, bool drop) const
         if (!drop)
             write(text);
     } else {
-        CxmlNode newRoot(oldRoot.getNodeName());
+        // The document of another set alone becomes a file of sets with that set as its first
+        // element: rebuilt under its own root it would lose its name and could not be read.
+        const bool otherSetAlone = isSetElement(oldRoot);
+        if (otherSetAlone && drop)
+            return;
+        std::vector<const Cnode*> children;
+        if (otherSetAlone)
+            children.push_back(&oldRoot);
+        else
+            children.assign(oldRoot.ndGetChildList().begin(), oldRoot.ndGetChildList().end());
+        CxmlNode newRoot(otherSetAlone ? xmlTokenEntry() : oldRoot.getNodeName());
         bool replaced = false;
-        for (const Cnode* node : oldRoot.ndGetChildList()) {
+        for (const Cnode* node : children) {
             const CxmlNode& child = asXmlNode(node);
             std::string name;
             if (child.searchAttribute(xmlAttribName(), name) && name == set().prGetName()) {
@@ -229,7 +252,7 @@ void Cproperty_io::writeAllXML(const std::string& file)
 void Cproperty_io::readAllXML(const std::string& file)
 {
     const std::string path = absoluteName(file);
-    std::ifstream in;
+    platform::CfileStream in;
     openForReading(path, in);
     // Parsed before the registry lock is taken: the registry does not wait for the parser.
     CxmlNode root;

@@ -1,11 +1,16 @@
 #include "CbaseTransl.h"
 
+#include "CatExitPool.h"
 #include "CpathHolder.h"
+#include "CthrowBase.h"
+#include "Ctranslator.h"
 
-#include <gtest/gtest.h>
-
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -135,4 +140,35 @@ TEST(CbaseTransl, CopyHasItsOwnEntries)
     copy.trInsertText("a", "2");
     EXPECT_EQ("1", map.translate("a"));
     EXPECT_EQ("2", copy.translate("a"));
+}
+
+namespace {
+void sayTextsOfUnknownIds()
+{
+    const std::string texts = CthrowBase(57, std::c_empty).getErrStr(false) + "|"
+        + Ctranslator(99).str() + "|" + CbaseTransl::errInternal();
+    std::fputs(texts.c_str(), stderr);
+    std::fflush(stderr);
+}
+} // namespace
+
+using CbaseTranslDeathTest = ::testing::Test;
+
+// The no-key texts were function-local statics, destroyed before the exit clean-ups that still
+// build messages from them.
+TEST(CbaseTranslDeathTest, NoKeyTextsOutliveTheStaticsForExitCleanups)
+{
+    EXPECT_EXIT(
+        {
+            // Used once before exit, as any program would.
+            if (CthrowBase(57, std::c_empty).getErrStr(false).empty()
+                || CbaseTransl::errInternal().empty())
+                std::exit(1);
+            core::CatExitPool::atExit(&sayTextsOfUnknownIds, 0);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        "^Der Schlüssel kann keinem Übersetzungstext zugeordnet werden. \\(57\\)"
+        "\\|Der Schlüssel kann keinem Übersetzungstext zugeordnet werden. \\(99\\)"
+        "\\|Interner Fehler beim Erzeugen des Übersetzungstextes. $");
 }

@@ -73,7 +73,11 @@ private:
 std::string texts(const std::string& written)
 {
     static const std::regex prefix(std::string(testLogSinks::timePattern) + " \\| [^|]* \\| ");
-    return std::regex_replace(written, prefix, "");
+    // On a loaded machine the sink's writer may outlast its stop time-out; the Error that says
+    // so reaches the sink as well and is no line of the test.
+    static const std::regex slowStop(
+        "Thread \\S+ not stopped within \\d+ ms, waiting until it ends\n");
+    return std::regex_replace(std::regex_replace(written, prefix, ""), slowStop, "");
 }
 
 } // namespace

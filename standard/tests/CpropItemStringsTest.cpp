@@ -2,6 +2,7 @@
 
 #include "Cproperty.h"
 #include "propTestSupport.h"
+#include "testLogRecorder.h"
 
 #include <memory>
 #include <sstream>
@@ -97,7 +98,8 @@ TEST_F(CpropItemStringsTest, StopsAfterTheListWhenMoreFollows)
 }
 
 // An element with a bracket (or, in a text file, a line feed) would read back different:
-// writing it is refused instead.
+// writing it into a file is refused instead. Showing it is not: `getVal` once refused too, and
+// logging a set threw half-way.
 TEST_F(CpropItemStringsTest, RefusesToWriteAListItCouldNotReadBack)
 {
     for (const char* bad : { "a]b", "[a", "]" }) {
@@ -106,16 +108,25 @@ TEST_F(CpropItemStringsTest, RefusesToWriteAListItCouldNotReadBack)
         std::ostringstream out;
         EXPECT_EQ(33, errorOf([&] { item->writeTxt(out, false); }).first);
         EXPECT_EQ("", out.str());
-        const auto err = errorOf([&] { item->getVal(); });
+        const auto err = errorOf([&] { item->writeVal(out, true); });
         EXPECT_EQ(33, err.first);
         EXPECT_EQ("Property 'list' String-Wert erwartet, z.B. '[huhu]'!", err.second);
+        EXPECT_EQ("", out.str());
+        EXPECT_EQ(std::string("[[ok][") + bad + "]]", item->getVal());
+
+        TlogRecorder sink;
+        set.prLog(ClogDefs::LT_INFO);
+        ASSERT_EQ(3u, sink.entries.size());
+        EXPECT_EQ(std::string("list [[ok][") + bad + "]]", sink.entries[1].textErr);
     }
     list = { "two\nlines" };
     EXPECT_EQ(33, errorOf([&] { propTest::written(*item); }).first);
     // The value text itself (as an XML file holds it) reads back the same.
-    const std::string value = item->getVal();
+    std::ostringstream out;
+    item->writeVal(out, true);
+    EXPECT_EQ(item->getVal(), out.str());
     list.clear();
-    item->setVal(value, false);
+    item->setVal(out.str(), false);
     EXPECT_EQ(Tlist { "two\nlines" }, list);
 }
 

@@ -75,6 +75,8 @@ TEST(CpropItemValHex, RefusesValuesThatDoNotFitOrAreNegative)
     CpropItem* ucItem = set.appendToken("uc", uc, 0, 0);
     CpropItem* usItem = set.appendToken("us", us, 0x10, 0x30);
     CpropItem* ulItem = set.appendToken("ul", ul, 0, 0);
+    unsigned char letter = 0x41;
+    CpropItem* letterItem = set.appendToken("letter", letter, 0x41, 0x5a);
 
     const std::string unsignedFormat = "Unsigned-Integer-Wert erwartet, z.B. '0xFFFFFFF7'!";
     struct Case
@@ -92,17 +94,16 @@ TEST(CpropItemValHex, RefusesValuesThatDoNotFitOrAreNegative)
         { ulItem, "0x1ffffffffffffffff", 39, "Property 'ul' " + unsignedFormat },
         { ulItem, "12 34", 24, "Der Property-String 'ul' enthält unerwartete Daten nach '34'!" },
         // Negative numbers are out of range instead of wrapping around.
-        { ucItem, "-1", 44,
-            "Wert -0x01 für Property 'uc' ausserhalb des Bereichs von [0x00,0xff]!" },
+        { ucItem, "-1", 44, "Wert -1 für Property 'uc' ausserhalb des Bereichs von [0,255]!" },
         { ulItem, "-0x1", 44,
-            "Wert -0x00000001 für Property 'ul' ausserhalb des Bereichs von "
-            "[0x00000000,0xffffffffffffffff]!" },
-        { usItem, "-1", 44,
-            "Wert -0x0001 für Property 'us' ausserhalb des Bereichs von [0x0010,0x0030]!" },
-        { usItem, "0x31", 44,
-            "Wert 0x0031 für Property 'us' ausserhalb des Bereichs von [0x0010,0x0030]!" },
-        { usItem, "f", 44,
-            "Wert 0x000f für Property 'us' ausserhalb des Bereichs von [0x0010,0x0030]!" },
+            "Wert -1 für Property 'ul' ausserhalb des Bereichs von "
+            "[0,18446744073709551615]!" },
+        { usItem, "-1", 44, "Wert -1 für Property 'us' ausserhalb des Bereichs von [16,48]!" },
+        { usItem, "0x31", 44, "Wert 49 für Property 'us' ausserhalb des Bereichs von [16,48]!" },
+        { usItem, "f", 44, "Wert 15 für Property 'us' ausserhalb des Bereichs von [16,48]!" },
+        // The range error once showed hexadecimal numbers; bytes are numbers, not characters.
+        { letterItem, "7e", 44,
+            "Wert 126 für Property 'letter' ausserhalb des Bereichs von [65,90]!" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item->getName() + " <- '" + c.text + "'");

@@ -79,11 +79,8 @@ TEST(Cproperty, PrSetStoresTestsAndRefusesWithTheSetsErrors)
             "Wert 101 für Property 'short' ausserhalb des Bereichs von [-100,100]!" },
         { "offset=100001", 44,
             "Wert 100001 für Property 'offset' ausserhalb des Bereichs von [-100000,100000]!" },
-        { "flags=80", 44,
-            "Wert 0x80 für Property 'flags' ausserhalb des Bereichs von [0x00,0x7f]!" },
-        { "id=-1", 44,
-            "Wert -0x00000001 für Property 'id' ausserhalb des Bereichs von "
-            "[0x00000010,0x0000ffff]!" },
+        { "flags=80", 44, "Wert 128 für Property 'flags' ausserhalb des Bereichs von [0,127]!" },
+        { "id=-1", 44, "Wert -1 für Property 'id' ausserhalb des Bereichs von [16,65535]!" },
         { "scale=2.5", 44, "Wert 2.5 für Property 'scale' ausserhalb des Bereichs von [0.5,2]!" },
         { "ratio=-0.001", 44,
             "Wert -0.001 für Property 'ratio' ausserhalb des Bereichs von [0,1]!" },

@@ -242,8 +242,11 @@ TEST(Cproperty_io, ReadAllLetsEachSetFindItsBlockAnywhere)
 
 namespace {
 
-int openFails(const char*, int, mode_t)
+// Files that exist open as usual (the old file is read first); a new one cannot be created.
+int createFails(const char* path, int flags, mode_t mode)
 {
+    if (std::filesystem::exists(path))
+        return platform::defaultSysCalls().open(path, flags, mode);
     errno = EACCES;
     return -1;
 }
@@ -266,7 +269,7 @@ TEST(Cproperty_io, AFailedWriteThrowsAndLeavesTheOldFile)
         void (*fail)();
     };
     const Case failures[] = {
-        { "temporary file refused", [] { platform::sysCalls().open = &openFails; } },
+        { "temporary file refused", [] { platform::sysCalls().open = &createFails; } },
         { "rename refused", [] { platform::sysCalls().rename = &renameFails; } },
     };
     const std::string oldText = "<Configuration><property name=\"cam\"/></Configuration>\n";

@@ -243,6 +243,58 @@ TEST(Cproperty_ioXML, EveryChildNamedLikeTheSetIsReplaced)
         fileTree(file));
 }
 
+TEST(Cproperty_ioXML, AListThatCouldNotBeReadBackIsRefusedAndTheFileKept)
+{
+    CtempDir dir;
+    const std::string file = dir.file("kinds.xml");
+    CkindsOwner owner("kinds");
+    Cproperty_ioXML(owner).write(file, false);
+    const std::string before = readText(file);
+    owner.m_names = { "a]b" };
+    expectThrow<Cproperty::Cthrow>(
+        [&] { Cproperty_ioXML(owner).write(file, false); }, Cproperty::Cthrow::ERR_FORMAT_STRING);
+    EXPECT_EQ(before, readText(file));
+}
+
+// A second set written into the document of one set used to rebuild the root without the first
+// set's name, so the first set read back its defaults.
+TEST(Cproperty_ioXML, ASecondSetKeepsTheSetOfASingleSetDocumentReadable)
+{
+    const bool orders[] = { true, false };
+    for (const bool camFirst : orders) {
+        SCOPED_TRACE(camFirst ? "cam first" : "lens first");
+        CtempDir dir;
+        const std::string file = dir.file("two.xml");
+        CcamOwner cam("cam");
+        CcamOwner lens("lens");
+        cam.m_f = 7.25f;
+        cam.m_i = -9;
+        lens.m_f = 42.5f;
+        lens.m_i = 17;
+        Cproperty_ioXML(camFirst ? cam : lens).write(file, false);
+        // Dropping a set that the document does not hold changes nothing.
+        const std::string single = readText(file);
+        Cproperty_ioXML(camFirst ? lens : cam).write(file, true);
+        EXPECT_EQ(single, readText(file));
+        Cproperty_ioXML(camFirst ? lens : cam).write(file, false);
+
+        const std::string camElement = "property[name=cam]{attrib[name=f]=7.25;attrib[name=i]=-9;}";
+        const std::string lensElement
+            = "property[name=lens]{attrib[name=f]=42.5;attrib[name=i]=17;}";
+        EXPECT_EQ("Configuration{"
+                + (camFirst ? camElement + ";" + lensElement : lensElement + ";" + camElement)
+                + ";}",
+            fileTree(file));
+
+        CcamOwner camRead("cam", false);
+        CcamOwner lensRead("lens", false);
+        Cproperty_ioXML(camRead).read(file);
+        Cproperty_ioXML(lensRead).read(file);
+        EXPECT_EQ(valuesOf(cam), valuesOf(camRead));
+        EXPECT_EQ(valuesOf(lens), valuesOf(lensRead));
+    }
+}
+
 TEST(Cproperty_ioXML, DroppingFromAMissingFileLeavesAnEmptyFile)
 {
     CtempDir dir;

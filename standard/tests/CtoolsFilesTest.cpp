@@ -290,10 +290,7 @@ TEST_F(CtoolsFiles, RemoveDirRemovesTheTreeButNotWhatALinkPointsTo)
     writeFile(outside + "/precious.txt", "data");
     const std::string tree = path("tree");
     fs::create_directories(tree + "/a/b");
-    fs::create_directory(tree + "/.git");
-    writeFile(tree + "/.git/config", "x");
     writeFile(tree + "/a/b/f.txt", "f");
-    writeFile(tree + "/.hidden", "h");
     fs::create_directory_symlink(outside, tree + "/a/toOutside");
     fs::create_symlink(outside + "/precious.txt", tree + "/fileLink");
     fs::create_symlink(tree + "/missing", tree + "/dangling");
@@ -302,6 +299,32 @@ TEST_F(CtoolsFiles, RemoveDirRemovesTheTreeButNotWhatALinkPointsTo)
     EXPECT_FALSE(fs::exists(fs::symlink_status(tree)));
     EXPECT_EQ("data", readFile(outside + "/precious.txt"));
     EXPECT_TRUE(fs::is_directory(outside + "/keep"));
+}
+
+// Hidden entries were once removed too; they stay, with the directories that hold them.
+TEST_F(CtoolsFiles, RemoveDirKeepsHiddenEntriesAndReportsIt)
+{
+    const std::string tree = path("tree");
+    fs::create_directories(tree + "/a/b");
+    fs::create_directory(tree + "/.git");
+    writeFile(tree + "/.git/config", "x");
+    writeFile(tree + "/.hidden", "h");
+    writeFile(tree + "/a/b/f.txt", "f");
+    writeFile(tree + "/plain.txt", "p");
+    EXPECT_FALSE(Ctools::fsRemoveDir(tree));
+    EXPECT_EQ("x", readFile(tree + "/.git/config"));
+    EXPECT_EQ("h", readFile(tree + "/.hidden"));
+    EXPECT_FALSE(fs::exists(tree + "/a"));
+    EXPECT_FALSE(fs::exists(tree + "/plain.txt"));
+
+    // Deeper down too: the directory that holds a hidden entry stays.
+    const std::string other = path("other");
+    fs::create_directories(other + "/c");
+    writeFile(other + "/c/.keep", "k");
+    writeFile(other + "/c/g.txt", "g");
+    EXPECT_FALSE(Ctools::fsRemoveDir(other));
+    EXPECT_EQ("k", readFile(other + "/c/.keep"));
+    EXPECT_FALSE(fs::exists(other + "/c/g.txt"));
 }
 
 TEST_F(CtoolsFiles, RemoveDirOfALinkRemovesOnlyTheLink)

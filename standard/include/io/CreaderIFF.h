@@ -1,10 +1,10 @@
 #pragma once
 
 #include "io/CparseIFF.h"
+#include "platform/PfileStream.h"
 #include "tarkel_0015_export.h"
 
 #include <cstdint>
-#include <fstream>
 #include <istream>
 #include <map>
 #include <string>
@@ -113,7 +113,7 @@ private:
     void seek(std::uint64_t pos) const;
     void readExact(void* buf, std::size_t len) const;
 
-    std::ifstream m_file;
+    platform::CfileStream m_file;
     std::istream* m_stream = nullptr;
     std::string m_name;
     std::uint64_t m_origin = 0;

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "io/CparseIFF.h"
+#include "platform/PfileStream.h"
 #include "tarkel_0015_export.h"
 
 #include <cstdint>
 #include <deque>
-#include <fstream>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -91,7 +91,7 @@ private:
     void writeValue(std::uint32_t value) const;
     bool finishStream();
 
-    std::ofstream m_file;
+    platform::CfileStream m_file;
     std::ostream* m_stream = nullptr;
     std::string m_name;
     std::uint64_t m_start = 0;

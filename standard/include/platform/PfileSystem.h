@@ -49,7 +49,10 @@ TARKEL_EXPORT TentryKind entryKind(const std::string& path);
 /// Removes `path` with everything in it. Symbolic links are never followed: a link, also one to
 /// a directory, is removed as the link itself, and `path` being a link removes only that link.
 /// Stops at the first entry that cannot be removed and returns false; true when `path` is gone.
-TARKEL_EXPORT bool removeTree(const std::string& path);
+/// With `keepHidden`, entries whose names begin with "." stay, at any depth; the directories
+/// that hold them stay too and the result is false. Sub-directories go before the other entries
+/// of a directory.
+TARKEL_EXPORT bool removeTree(const std::string& path, bool keepHidden = false);
 
 /// The entries of directory `dir` ("" for the working directory), without "." and "..", sorted
 /// by name (byte order). False, with `entries` empty, when the directory cannot be read.

@@ -39,6 +39,11 @@ public:
 /// start offset, walks on to the following matches, and reports the matched range and the
 /// ranges of the parenthesised sub-expressions as offsets into the text.
 ///
+/// Every search runs over the whole text with the start offset passed to the system's matcher
+/// (POSIX `REG_STARTEND`), so the text before the start stays context: "^" matches only at the
+/// real start of the text (or, with `CF_NEWLINE`, after a line feed), never at the start offset
+/// of `match` or `matchNext`.
+///
 /// Every failure throws `CregExp::Cthrow`: a compilation error with the id of its POSIX code
 /// (the object is then not valid), an argument out of range with `ERR_REG_INVARG`. Positions
 /// are recorded only with `CF_POSITIONS`. One object is used by one thread at a time.

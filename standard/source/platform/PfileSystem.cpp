@@ -58,15 +58,24 @@ int readDirectory(int dirFd, std::vector<std::string>& names)
     return fd;
 }
 
+// Removes the entry `name` of the directory open as `fd`, a directory with its contents; never
+// follows a link.
+bool removeEntry(int fd, const std::string& name, bool isDirectory, bool keepHidden);
+
 // Empties the directory open as `dirFd` (which this function closes), never following a link.
-bool emptyDirectory(int dirFd)
+// With `keepHidden`, entries whose names begin with "." are left where they are (a directory
+// holding one therefore stays too), and sub-directories are removed before the other entries.
+bool emptyDirectory(int dirFd, bool keepHidden)
 {
     std::vector<std::string> names;
     const int fd = readDirectory(dirFd, names);
     if (fd < 0)
         return false;
+    std::vector<std::string> others;
     bool ok = true;
     for (const std::string& name : names) {
+        if (keepHidden && name[0] == '.')
+            continue;
         struct stat info;
         if (sysCalls().fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             ok = errno == ENOENT; // removed meanwhile: nothing left to do
@@ -74,21 +83,29 @@ bool emptyDirectory(int dirFd)
                 break;
             continue;
         }
-        if (S_ISDIR(info.st_mode)) {
-            // O_NOFOLLOW: should the directory be swapped for a link since fstatat, the open
-            // fails instead of emptying the link's target.
-            const int sub
-                = sysCalls().openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW, 0);
-            ok = sub >= 0 && emptyDirectory(sub)
-                && sysCalls().unlinkat(fd, name.c_str(), AT_REMOVEDIR) == 0;
-        } else {
-            ok = sysCalls().unlinkat(fd, name.c_str(), 0) == 0;
+        if (keepHidden && !S_ISDIR(info.st_mode)) {
+            others.push_back(name);
+            continue;
         }
+        ok = removeEntry(fd, name, S_ISDIR(info.st_mode), keepHidden);
         if (!ok)
             break;
     }
+    for (std::size_t i = 0; ok && i < others.size(); ++i)
+        ok = removeEntry(fd, others[i], false, keepHidden);
     sysCalls().close(fd);
     return ok;
+}
+
+bool removeEntry(int fd, const std::string& name, bool isDirectory, bool keepHidden)
+{
+    if (!isDirectory)
+        return sysCalls().unlinkat(fd, name.c_str(), 0) == 0 || errno == ENOENT;
+    // O_NOFOLLOW: should the directory be swapped for a link since fstatat, the open fails
+    // instead of emptying the link's target.
+    const int sub = sysCalls().openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW, 0);
+    return sub >= 0 && emptyDirectory(sub, keepHidden)
+        && sysCalls().unlinkat(fd, name.c_str(), AT_REMOVEDIR) == 0;
 }
 
 } // namespace
@@ -130,7 +147,7 @@ TentryKind entryKind(const std::string& path)
     return kindOf(info);
 }
 
-bool removeTree(const std::string& path)
+bool removeTree(const std::string& path, bool keepHidden)
 {
     struct stat info;
     if (path.empty() || sysCalls().lstat(path.c_str(), &info) != 0)
@@ -140,7 +157,7 @@ bool removeTree(const std::string& path)
     const int fd = sysCalls().open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW, 0);
     if (fd < 0)
         return false;
-    return emptyDirectory(fd) && sysCalls().rmdir(path.c_str()) == 0;
+    return emptyDirectory(fd, keepHidden) && sysCalls().rmdir(path.c_str()) == 0;
 }
 
 bool listDirectory(const std::string& dir, std::vector<TdirEntry>& entries)

@@ -4,8 +4,14 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <pty.h>
+#include <semaphore.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace platform {
@@ -47,6 +53,51 @@ int pipe2Call(int fds[2], int flags)
     return ::pipe2(fds, flags | O_CLOEXEC);
 }
 
+int ioctlIntCall(int fd, unsigned long request, int* argument)
+{
+    return ::ioctl(fd, request, argument);
+}
+
+int openptyCall(
+    int* master, int* slave, char* name, const struct termios* settings, const struct winsize* size)
+{
+    if (::openpty(master, slave, name, settings, size) != 0)
+        return -1;
+    ::fcntl(*master, F_SETFD, FD_CLOEXEC);
+    ::fcntl(*slave, F_SETFD, FD_CLOEXEC);
+    return 0;
+}
+
+sem_t* semOpenCall(const char* name, int flags, mode_t mode, unsigned value)
+{
+    return ::sem_open(name, flags, mode, value);
+}
+
+int socketCall(int domain, int type, int protocol)
+{
+    return ::socket(domain, type | SOCK_CLOEXEC, protocol);
+}
+
+int acceptCall(int fd)
+{
+    return ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+}
+
+int peerUidCall(int fd, unsigned* uid)
+{
+    ucred credentials {};
+    socklen_t length = sizeof(credentials);
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+        return -1;
+    *uid = credentials.uid;
+    return 0;
+}
+
+int eventfdCall(unsigned initial, int flags)
+{
+    return ::eventfd(initial, flags | EFD_CLOEXEC | EFD_NONBLOCK);
+}
+
 // constexpr, so that both tables are set before any static initialiser of the library runs
 // (the environment record is built while the library loads).
 constexpr TsysCalls s_default = { &::readlink, &openCall, &openatCall, &::close, &::read, &::write,
@@ -58,7 +109,12 @@ constexpr TsysCalls s_default = { &::readlink, &openCall, &openatCall, &::close,
     &::pthread_create,
     &::pthread_cond_init, &::pthread_cond_destroy, &::pthread_cond_wait, &::pthread_cond_timedwait,
     &::pthread_cond_broadcast, &::pthread_mutex_lock, &getNiceCall, &setNiceCall,
-    &::dladdr, &::process_vm_readv, &pipe2Call };
+    &::dladdr, &::process_vm_readv, &pipe2Call,
+    &::tcgetattr, &::tcsetattr, &::tcflush, &::tcdrain, &::poll, &ioctlIntCall, &openptyCall,
+    &semOpenCall, &::sem_close, &::sem_unlink, &::sem_init, &::sem_destroy, &::sem_post,
+    &::sem_wait, &::sem_trywait, &::sem_clockwait, &::sem_getvalue, &socketCall, &::bind,
+    &::listen, &acceptCall, &::connect, &::sendmsg, &::recv, &peerUidCall, &eventfdCall,
+    &::chmod };
 TsysCalls s_current = s_default;
 
 } // namespace

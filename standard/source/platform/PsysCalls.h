@@ -8,14 +8,20 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <poll.h>
 #include <pthread.h>
 #include <pwd.h>
+#include <semaphore.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/types.h>
 #include <sys/uio.h>
 #include <time.h>
+
+struct termios;
+struct winsize;
 
 namespace platform {
 
@@ -88,6 +94,48 @@ struct TsysCalls
         const struct iovec* remote, unsigned long remoteCount, unsigned long flags);
     /// Creates a pipe with close-on-exec always added.
     int (*pipe2)(int fds[2], int flags);
+
+    // Serial ports and pseudo-terminals (PserialPort.cpp).
+    int (*tcgetattr)(int fd, struct termios* settings);
+    int (*tcsetattr)(int fd, int when, const struct termios* settings);
+    int (*tcflush)(int fd, int queue);
+    int (*tcdrain)(int fd);
+    /// Waits on descriptors: serial ports and local sockets alike.
+    int (*poll)(struct pollfd* fds, nfds_t count, int timeoutMs);
+    /// The ioctls with an int argument: modem lines (TIOCMBIS, TIOCMBIC), exclusive use
+    /// (TIOCEXCL, TIOCNXCL), break (TIOCCBRK) and queue sizes (FIONREAD, TIOCOUTQ).
+    int (*ioctlInt)(int fd, unsigned long request, int* argument);
+    /// Creates a pseudo-terminal pair, both descriptors with close-on-exec added.
+    int (*openpty)(int* master, int* slave, char* name, const struct termios* settings,
+        const struct winsize* size);
+
+    // Named semaphores (PnamedSemaphore.cpp).
+    sem_t* (*semOpen)(const char* name, int flags, mode_t mode, unsigned value);
+    int (*semClose)(sem_t* sem);
+    int (*semUnlink)(const char* name);
+    int (*semInit)(sem_t* sem, int shared, unsigned value);
+    int (*semDestroy)(sem_t* sem);
+    int (*semPost)(sem_t* sem);
+    int (*semWait)(sem_t* sem);
+    int (*semTryWait)(sem_t* sem);
+    int (*semClockWait)(sem_t* sem, clockid_t clock, const timespec* until);
+    int (*semGetValue)(sem_t* sem, int* value);
+
+    // Local sockets (PlocalSocket.cpp).
+    /// Creates a socket with close-on-exec always added.
+    int (*socket)(int domain, int type, int protocol);
+    int (*bind)(int fd, const sockaddr* address, socklen_t length);
+    int (*listen)(int fd, int backlog);
+    /// Accepts a connection with close-on-exec.
+    int (*accept)(int fd);
+    int (*connect)(int fd, const sockaddr* address, socklen_t length);
+    ssize_t (*sendmsg)(int fd, const msghdr* message, int flags);
+    ssize_t (*recv)(int fd, void* buffer, size_t size, int flags);
+    /// The user id of a connected socket's peer (SO_PEERCRED); 0 or -1 with errno.
+    int (*peerUid)(int fd, unsigned* uid);
+    /// Creates a non-blocking event counter with close-on-exec always added.
+    int (*eventfd)(unsigned initial, int flags);
+    int (*chmod)(const char* path, mode_t mode);
 };
 
 /// The table in use; entries may be replaced by tests and restored from `defaultSysCalls()`.

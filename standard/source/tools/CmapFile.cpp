@@ -276,7 +276,8 @@ bool readWindows(const std::string& file, CbaseVecN<unsigned char>& data, std::u
 
 void readBuffered(const std::string& file, CbaseVecN<unsigned char>& data)
 {
-    std::FILE* in = std::fopen(file.c_str(), "rb");
+    // "e": opened with close-on-exec, so a program started meanwhile does not inherit it.
+    std::FILE* in = std::fopen(file.c_str(), "rbe");
     if (!in)
         CORE_THROW(fileError(CthrowBase::ERR_FILELOAD, file, errno));
     const std::size_t got = std::fread(data.data(), 1, data.size(), in);
@@ -320,7 +321,8 @@ namespace {
 void writeBuffered(
     const std::string& path, const unsigned char* data, std::size_t size, const std::string& file)
 {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
+    // "e": opened with close-on-exec, as every file of the library.
+    std::FILE* out = std::fopen(path.c_str(), "wbe");
     if (!out)
         CORE_THROW(fileError(CthrowBase::ERR_FILESAVE, file, errno));
     const std::size_t put = size != 0 ? std::fwrite(data, 1, size, out) : 0;

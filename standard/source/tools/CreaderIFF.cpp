@@ -1,8 +1,6 @@
 #include "io/CreaderIFF.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -43,11 +41,8 @@ void CreaderIFF::open(const std::string& file)
 {
     close();
     m_name = file;
-    // A directory opens as a stream on Linux and only fails when read: refuse it here.
-    std::error_code ec;
-    if (!std::filesystem::is_directory(file, ec))
-        m_file.open(file, std::ios::in | std::ios::binary);
-    if (!m_file.is_open()) {
+    // The platform's stream refuses a directory and opens with close-on-exec.
+    if (!m_file.open(file, std::ios::in | std::ios::binary)) {
         m_file.clear();
         CORE_THROW(CthrowBase(CthrowBase::ERR_FILEOPEN, std::c_empty) << m_name);
     }

@@ -184,7 +184,7 @@ bool Ctools::fsRemoveDir(const std::string& path)
         return false;
     if (platform::entryKind(dir) != platform::TentryKind::directory)
         return false;
-    return platform::removeTree(dir);
+    return platform::removeTree(dir, true);
 }
 
 bool Ctools::fsDirExists(const std::string& path)

@@ -53,7 +53,8 @@ void CwriterIFF::open(const std::string& file)
     m_file.open(target->tempPath(), std::ios::out | std::ios::binary | std::ios::trunc);
     if (!m_file.is_open()) {
         m_file.clear();
-        CORE_THROW(CthrowBase(CthrowBase::ERR_FILECREAT, std::c_empty) << m_name);
+        CORE_THROW(
+            CthrowBase(CthrowBase::ERR_FILECREAT, platform::errorText(m_file.error())) << m_name);
     }
     m_target = std::move(target);
     m_stream = &m_file;

@@ -7,11 +7,11 @@
 #include "CxmlNode.h"
 #include "CxmlThrow.h"
 #include "platform/PatomicFile.h"
+#include "platform/PfileStream.h"
 #include "platform/Psystem.h"
 #include "xmlText.h"
 
 #include <boost/filesystem/operations.hpp>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -380,7 +380,7 @@ void CxmlNode_io::read(
         CORE_THROW(CthrowBase(CthrowBase::ERR_FILEOPEN, std::c_empty) << file.string());
     // A file that exists but cannot be opened reads as an empty document, which the parser
     // reports.
-    std::ifstream in(file.string(), std::ios::in | std::ios::binary);
+    platform::CfileStream in(file.string(), std::ios::in | std::ios::binary);
     read(in, root, params);
 }
 

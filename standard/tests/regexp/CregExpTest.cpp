@@ -163,6 +163,11 @@ TEST(CregExp, MatchNextVisitsEveryFollowingMatch)
     // A match that ends at the subject's end ends the walk.
     ASSERT_TRUE(re.match("x42"));
     EXPECT_FALSE(re.matchNext());
+    // "^" belongs to the real start of the subject, not to where the next search begins.
+    CregExp bol("^a", CregExp::CF_POSITIONS);
+    ASSERT_TRUE(bol.match("aaa"));
+    EXPECT_EQ(Trange(0, 1), bol.matchedPos());
+    EXPECT_FALSE(bol.matchNext());
 }
 
 // Mended fault: after an empty match the walk moves one character on instead of finding the

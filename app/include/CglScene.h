@@ -1,0 +1,81 @@
+#pragma once
+
+#include "Cpoint2.h"
+#include "Cpoint3.h"
+#include "Cpolygon2.h"
+
+#include <QObject>
+#include <list>
+#include <vector>
+
+class CglObjectBase;
+
+/// The drawable objects of the workbench and what concerns all of them together: their common
+/// extents (from which the view derives a unit-size normalisation), drawing them with an
+/// optional axis cross, picking the object under a window position and passing the view's
+/// selection operations to the selected objects.
+///
+/// The objects belong to the scene from the moment the object manager adds them: `clear`
+/// destroys them, while the scene's destructor does not. GUI thread only; drawing, picking and
+/// `applySelection` need the view's OpenGL context to be current, and picking and selection read
+/// the matrices OpenGL holds, so they run after `draw` inside the same matrix push and pop.
+class CglScene : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// No objects, zero extents, scale 1, no axis cross.
+    CglScene();
+    /// Releases the list; the objects are not destroyed.
+    ~CglScene() override;
+
+    /// Scales the model-view matrix by `scale` and centres it on `center`, draws the axis cross
+    /// when `showAxes` is set, then every visible object in list order.
+    void draw();
+    /// Picks the object under window position `pos` (pixels, origin at the lower left): the
+    /// first usable depth of the 10 × 10 pixel block at `pos` (clamped to the viewport) is
+    /// unprojected into a 3D point, and of the visible objects whose box holds that point the one
+    /// with the smallest face distance (the earlier on ties) becomes the only selected object.
+    /// Without geometry under `pos` every object is unselected. Prints its trace to standard
+    /// output and logs its run time.
+    void setPickPos(const math::Cpoint2<float>& pos);
+    /// Applies a screen selection (window coordinates) to every selected object with the
+    /// matrices and viewport OpenGL holds; a polygon of fewer than three vertices does nothing.
+    void applySelection(const math::Cpolygon2<float>& polygon, bool select);
+    /// `clearSelection` of every selected object.
+    void clearSelection();
+    /// `deleteSelection` of every selected object, then emits `objectChanged()`.
+    void deleteSelection();
+    /// `reverseSelection` of every selected object.
+    void reverseSelection();
+    /// Destroys every object, empties the list and recomputes the extents.
+    void clear();
+    /// Recomputes `minPoint`, `maxPoint`, `center` and `scale` from the visible objects: an
+    /// empty list gives the zero box and scale 1; no visible object keeps the previous values;
+    /// zero extents keep the previous scale.
+    void updateBoundingBox();
+    /// Removes every entry equal to `obj`; the object is not destroyed.
+    void removeObject(CglObjectBase* obj);
+
+    /// The objects, in insertion order.
+    std::list<CglObjectBase*> objects;
+    math::Cpoint3<double> minPoint;
+    math::Cpoint3<double> maxPoint;
+    math::Cpoint3<double> center;
+    /// 1 / the largest extent.
+    double scale;
+    /// The polygon the view fills before a selection or a pick (window coordinates).
+    math::Cpolygon2<float> selectionPolygon;
+    /// Draw the axis cross at the scene centre.
+    bool showAxes;
+
+signals:
+    void selectionChanged();
+    void objectChanged();
+};
+
+/// The dashed black outline of a box whose eight corners (corner order of `setBoxCorners`) are
+/// held in a vector; a vector of another size draws nothing.
+void drawBox(const std::vector<math::Cpoint3<double>>& corners);
+/// The dashed black outline of the axis-aligned box of `min` and `max`.
+void drawBox(const math::Cpoint3<double>& min, const math::Cpoint3<double>& max);
