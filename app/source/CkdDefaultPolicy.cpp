@@ -199,16 +199,38 @@ template <int A, class P> auto coord(const P& p)
         return p.z;
 }
 
+// -1, 0 or 1 as a is below, equal to or above b; NaN counts as above every number and equal to
+// itself, so that the order stays a strict weak order when a cloud holds NaN points.
+template <class S> int compareCoord(S a, S b)
+{
+    if (a < b)
+        return -1;
+    if (b < a)
+        return 1;
+    const bool aNaN = a != a, bNaN = b != b;
+    return aNaN == bNaN ? 0 : (aNaN ? 1 : -1);
+}
+
 // p precedes q in the kd order along axis A; the coordinates compare in their own type, which
-// gives the same order as comparing them widened to double.
+// gives the same order as comparing them widened to double. NaN coordinates come last.
 template <int A, class T> bool precedesOn(const T& p, const T& q)
 {
     constexpr int B = (A + 1) % 3, C = (A + 2) % 3;
-    if (coord<A>(p) != coord<A>(q))
-        return coord<A>(p) < coord<A>(q);
-    if (coord<B>(p) != coord<B>(q))
-        return coord<B>(p) < coord<B>(q);
-    return coord<C>(p) < coord<C>(q);
+    if (const int c = compareCoord(coord<A>(p), coord<A>(q)))
+        return c < 0;
+    if (const int c = compareCoord(coord<B>(p), coord<B>(q)))
+        return c < 0;
+    return compareCoord(coord<C>(p), coord<C>(q)) < 0;
+}
+
+// The split value a node keeps: the split point's coordinate, or +∞ when it is NaN. The NaN
+// points follow all others, so every number lies on the left of such a split, and a descent
+// that compares with +∞ still reaches them (the right side holds NaN coordinates only, which no
+// query finds).
+template <class T> TkdCoord<T> splitValue(const T& p, int axis)
+{
+    const TkdCoord<T> v = axis == 0 ? p.x : (axis == 1 ? p.y : p.z);
+    return v != v ? std::numeric_limits<TkdCoord<T>>::infinity() : v;
 }
 
 // How far ahead the partition loops ask for the points they are going to compare.
@@ -391,7 +413,7 @@ template <class T> void CkdDefaultPolicy<T, 3>::buildTree()
         root = top;
         const std::uint32_t k = (n - 1) / 2;
         top->point = selectKth(0, n - 1, k, 0);
-        top->setSplit(top->point->x);
+        top->setSplit(splitValue(*top->point, 0));
         // The two children of a node sit side by side in the pool, so that a descent that
         // reads both children's flags finds them together. A subtree over m >= 2 records holds
         // m - 2 nodes below its own: the left half (records 0..k) takes the pool's nodes after
@@ -464,7 +486,7 @@ TkdElem<T>* CkdDefaultPolicy<T, 3>::buildSubtree(
     const int axis = depth % 3;
     const std::uint32_t k = lo + (hi - lo) / 2;
     node->point = selectKth(lo, hi, k, axis);
-    node->setSplit(axis == 0 ? node->point->x : (axis == 1 ? node->point->y : node->point->z));
+    node->setSplit(splitValue(*node->point, axis));
     Tnode* left = takeNode(state, lo, k);
     Tnode* right = takeNode(state, k + 1, hi);
     const auto next = static_cast<unsigned char>(depth + 1);

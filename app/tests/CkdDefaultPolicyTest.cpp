@@ -4,6 +4,7 @@
 #include "CglPointC.h"
 #include "CprogressObject.h"
 #include "CthrowKora3D.h"
+#include "testClouds.h"
 #include "testFiles.h"
 #include "testLogTexts.h"
 #include "testProgress.h"
@@ -30,41 +31,10 @@ using math::Cpoint3;
 
 namespace {
 
-template <class P> using Tcoord = std::remove_cv_t<decltype(std::declval<P>().x)>;
-
-// The tree's squared distance, written out independently: differences in the wider type, each
-// difference, square and partial sum stored in the tree precision S.
-template <class T, class Q> double referenceD2(const T& p, const Q& q)
-{
-    using S = Tcoord<T>;
-    using W = std::common_type_t<S, Tcoord<Q>>;
-    S d[3] = { S(W(p.x) - W(q.x)), S(W(p.y) - W(q.y)), S(W(p.z) - W(q.z)) };
-    S sq[3] = { d[0] * d[0], d[1] * d[1], d[2] * d[2] };
-    S partial = sq[0] + sq[1];
-    S sum = partial + sq[2];
-    return double(sum);
-}
-
-template <class P> P makePoint(double x, double y, double z)
-{
-    P p;
-    p.x = static_cast<Tcoord<P>>(x);
-    p.y = static_cast<Tcoord<P>>(y);
-    p.z = static_cast<Tcoord<P>>(z);
-    if constexpr (!std::is_same_v<P, Cpoint3<Tcoord<P>>>)
-        p.r = p.g = p.b = 0;
-    return p;
-}
-
-template <class P> std::vector<P> randomCloud(int n, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<double> u(-5, 5);
-    std::vector<P> points;
-    for (int i = 0; i < n; ++i)
-        points.push_back(makePoint<P>(u(random), u(random), u(random)));
-    return points;
-}
+using testClouds::makePoint;
+using testClouds::randomCloud;
+using testClouds::referenceD2;
+using testClouds::Tcoord;
 
 // A 5 x 5 x 5 grid of unit spacing, every point twice: many equal coordinates on every axis.
 template <class P> std::vector<P> gridCloud()
@@ -237,6 +207,44 @@ TEST(CkdDefaultPolicy, QueriesMatchBruteForceForEveryPrecisionAndCloud)
         expectQueriesMatchBruteForce<D, CF>(gridCloud<D>());
         expectQueriesMatchBruteForce<CF, CD>(gridCloud<CF>());
         expectQueriesMatchBruteForce<CD, D>(gridCloud<CD>());
+    }
+}
+
+// NaN points sort after all others on every axis and split as +∞: no query finds them, and
+// they hide no other point, also when one of them is the split point of a node.
+TEST(CkdDefaultPolicy, NaNPointsHideNoOtherPoint)
+{
+    using F = Cpoint3<float>;
+    using D = Cpoint3<double>;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const int nanCount : { 1, 7, 150 }) {
+        SCOPED_TRACE(std::to_string(nanCount) + " NaN points");
+        auto cloud = randomCloud<D>(300, 31);
+        for (int i = 0; i < nanCount; ++i)
+            cloud[(i * 37) % cloud.size()][i % 3] = nan;
+        CkdDefaultPolicy<D, 3> tree;
+        tree.setPoints(cloud);
+        ASSERT_TRUE(tree.built);
+        std::vector<kora3D::TkdRecord<D>*> found;
+        for (const F& q : randomCloud<F>(40, 32)) {
+            std::multiset<const D*> expected;
+            for (const D& p : cloud)
+                if (referenceD2(p, q) <= 1.5 * 1.5)
+                    expected.insert(&p);
+            tree.searchRadius(q, 1.5 - kora3D::kdEpsilon<double>(), found);
+            std::multiset<const D*> got;
+            for (const auto* rec : found)
+                got.insert(rec->point);
+            EXPECT_EQ(expected, got);
+            const D* nearest = tree.searchNearest(q, 1.5);
+            EXPECT_EQ(expected.empty(), nearest == nullptr);
+            if (nearest)
+                for (const D* p : expected)
+                    EXPECT_LE(referenceD2(*nearest, q), referenceD2(*p, q));
+        }
+        for (const D& p : cloud)
+            if (std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z))
+                EXPECT_EQ(nullptr, tree.searchNearest(p, 10.0));
     }
 }
 
