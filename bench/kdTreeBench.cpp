@@ -6,7 +6,7 @@
 // whole process (the "CPU" column); the query cases run on one thread. On a shared machine read
 // the CPU column, not the wall time.
 #include "CkdDefaultPolicy.h"
-#include "cloudGenerator.h"
+#include "kdBench.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -15,42 +15,9 @@
 #include <utility>
 #include <vector>
 
-#ifdef TALVOR_BENCH_NANOFLANN
-#include <nanoflann.hpp>
-#endif
-
 namespace {
 
-using TpointF = math::Cpoint3<float>;
-
-bench::Torder orderOf(const benchmark::State& state)
-{
-    return state.range(1) ? bench::Torder::random : bench::Torder::sorted;
-}
-
-std::string label(const benchmark::State& state, const char* what)
-{
-    return std::string("uniform box, ") + bench::orderName(orderOf(state)) + ", " + what;
-}
-
-const std::vector<TpointF>& cloud(std::size_t n, bench::Torder order)
-{
-    static std::map<std::pair<std::size_t, bench::Torder>, std::vector<TpointF>> clouds;
-    auto& points = clouds[{ n, order }];
-    if (points.empty())
-        points = bench::uniformBox<float>(n, order);
-    return points;
-}
-
-// The queries: the cloud moved by a small rigid motion, in the cloud's order (as ICP asks).
-const std::vector<TpointF>& queries(std::size_t n, bench::Torder order)
-{
-    static std::map<std::pair<std::size_t, bench::Torder>, std::vector<TpointF>> sets;
-    auto& points = sets[{ n, order }];
-    if (points.empty())
-        points = bench::moved(cloud(n, order), bench::knownMotion());
-    return points;
-}
+using namespace bench;
 
 void BM_KdBuild(benchmark::State& state)
 {
@@ -115,26 +82,6 @@ BENCHMARK(BM_KdNearestRadius)
     ->Unit(benchmark::kMillisecond);
 
 #ifdef TALVOR_BENCH_NANOFLANN
-
-// nanoflann reads the caller's points through this adaptor, as our tree reads them through its
-// records.
-struct CcloudAdaptor
-{
-    const std::vector<TpointF>& points;
-
-    std::size_t kdtree_get_point_count() const { return points.size(); }
-    float kdtree_get_pt(std::size_t i, std::size_t dim) const
-    {
-        const TpointF& p = points[i];
-        return dim == 0 ? p.x : (dim == 1 ? p.y : p.z);
-    }
-    template <class Box> bool kdtree_get_bbox(Box&) const { return false; }
-};
-
-// Debian's nanoflann 1.4.3 takes unsigned indices.
-using Tnanoflann
-    = nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<float, CcloudAdaptor>,
-        CcloudAdaptor, 3, unsigned>;
 
 // Argument 2: the largest leaf (10 is nanoflann's default; 1 is our tree's shape).
 void BM_NanoflannBuild(benchmark::State& state)
