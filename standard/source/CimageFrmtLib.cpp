@@ -14,6 +14,16 @@ std::string pluginText(const char* text)
     return text == nullptr ? std::string() : std::string(text, strnlen(text, maxPluginText));
 }
 
+extern "C" const char* builtInVersion(int)
+{
+    return "1234";
+}
+
+extern "C" int builtInType(int)
+{
+    return 0;
+}
+
 } // namespace
 
 CimageFrmtLib::CimageFrmtLib() = default;
@@ -23,10 +33,16 @@ CimageFrmtLib::CimageFrmtLib(const std::string& name)
     load(name);
 }
 
-CimageFrmtLib::CimageFrmtLib(const CimageAPI& entries)
-    : CimageAPI(entries)
-    , m_builtIn(true)
+CimageFrmtLib::CimageFrmtLib(fnImageAPI_GetName_t name, fnImageAPI_GetFileFilter_t filter,
+    fnImageAPI_Save_t save, fnImageAPI_Load_t load)
+    : m_builtIn(true)
 {
+    GetVersion = &builtInVersion;
+    GetName = name;
+    GetFileFilter = filter;
+    GetType = &builtInType;
+    Save = save;
+    Load = load;
 }
 
 CimageFrmtLib::CimageFrmtLib(const CimageFrmtLib& other)

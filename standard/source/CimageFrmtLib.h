@@ -60,8 +60,10 @@ public:
     static std::string extensionOfFilter(const std::string& filter);
 
 protected:
-    /// A built-in format with these entry points; the derived class then calls `load`.
-    explicit CimageFrmtLib(const CimageAPI& entries);
+    /// A built-in format with these entry points, version "1234" and type 0; the derived class
+    /// then calls `load`.
+    CimageFrmtLib(fnImageAPI_GetName_t name, fnImageAPI_GetFileFilter_t filter,
+        fnImageAPI_Save_t save, fnImageAPI_Load_t load);
 
 private:
     std::string m_ext;

@@ -254,39 +254,20 @@ int bmpLoad(const TcomprMemMgr* mem, const char* file, TimageData* rec)
 
 namespace {
 
-extern "C" const char* bmpGetVersion(int)
-{
-    return "1234";
-}
 extern "C" const char* bmpGetName(int)
 {
     return "BMP";
 }
+
 extern "C" const char* bmpGetFileFilter(int)
 {
     return "Windows Bitmap (*.bmp)";
-}
-extern "C" int bmpGetType(int)
-{
-    return 0;
-}
-
-CimageAPI bmpEntries()
-{
-    CimageAPI api;
-    api.GetVersion = &bmpGetVersion;
-    api.GetName = &bmpGetName;
-    api.GetFileFilter = &bmpGetFileFilter;
-    api.GetType = &bmpGetType;
-    api.Save = &core::bmpSave;
-    api.Load = &core::bmpLoad;
-    return api;
 }
 
 } // namespace
 
 CimageFrmtLib_BMP::CimageFrmtLib_BMP()
-    : CimageFrmtLib(bmpEntries())
+    : CimageFrmtLib(&bmpGetName, &bmpGetFileFilter, &core::bmpSave, &core::bmpLoad)
 {
     load("bmp.dynlib"); // built-in: loads no file, only derives ".bmp" from the filter
 }

@@ -125,39 +125,20 @@ int rawSave(const TcomprMemMgr*, const char* file, TimageData* rec, int)
 
 namespace {
 
-extern "C" const char* rawGetVersion(int)
-{
-    return "1234";
-}
 extern "C" const char* rawGetName(int)
 {
     return "RAW";
 }
+
 extern "C" const char* rawGetFileFilter(int)
 {
     return "raw (*.raw)";
-}
-extern "C" int rawGetType(int)
-{
-    return 0;
-}
-
-CimageAPI rawEntries()
-{
-    CimageAPI api;
-    api.GetVersion = &rawGetVersion;
-    api.GetName = &rawGetName;
-    api.GetFileFilter = &rawGetFileFilter;
-    api.GetType = &rawGetType;
-    api.Save = &core::rawSave;
-    api.Load = &core::rawLoad;
-    return api;
 }
 
 } // namespace
 
 CimageFrmtLib_RAW::CimageFrmtLib_RAW()
-    : CimageFrmtLib(rawEntries())
+    : CimageFrmtLib(&rawGetName, &rawGetFileFilter, &core::rawSave, &core::rawLoad)
 {
     load("raw.dynlib"); // built-in: loads no file, only derives ".raw" from the filter
 }

@@ -408,36 +408,43 @@ TEST(Cimage_io, AWriteIntoAnUnwritableDirectoryRaisesAndKeepsTheOldFile)
     }
 }
 
-TEST(Cimage_ioDeathTest, FailedReadsFreeTheReturnedBuffers)
+namespace {
+
+// Reads files that fail in every way twice under the memory tracker: 0 when the second round
+// left no block behind.
+int failedReadsUnderTheTracker()
 {
     testFiles::CtempDir dir;
-    EXPECT_EXIT(
-        {
-            Cimage_io::initialize(formatDir);
-            const Cimage src = pattern(CimgDefs::IMG_RGB, 6, 4);
-            Cimage_io::write(dir.file("good.tst"), src);
-            for (const char* name :
-                { "s_status1.tst", "s_status2.tst", "s_status3.tst", "p.bp2", "p.shl" })
-                std::filesystem::copy_file(dir.file("good.tst"), dir.file(name));
-            core::CmemTracker& tracker = core::globalMemTracker();
-            tracker.setDumpOutput(0);
-            tracker.init(false);
-            // Warm up: the cached formats and the exception machinery allocate once.
-            for (int round = 0; round < 2; ++round) {
-                const std::size_t before = tracker.trackedCount();
-                for (const char* name :
-                    { "s_status1.tst", "s_status2.tst", "s_status3.tst", "p.bp2", "p.shl" }) {
-                    try {
-                        Cimage_io::read(dir.file(name));
-                    } catch (const CthrowBase&) {
-                    }
-                }
-                if (round == 1 && tracker.trackedCount() != before)
-                    std::exit(1);
+    Cimage_io::initialize(formatDir);
+    Cimage_io::write(dir.file("good.tst"), pattern(CimgDefs::IMG_RGB, 6, 4));
+    const char* const names[]
+        = { "s_status1.tst", "s_status2.tst", "s_status3.tst", "p.bp2", "p.shl" };
+    for (const char* name : names)
+        std::filesystem::copy_file(dir.file("good.tst"), dir.file(name));
+    core::CmemTracker& tracker = core::globalMemTracker();
+    tracker.setDumpOutput(0);
+    tracker.init(false);
+    // The first round warms up: the cached formats and the exception machinery allocate once.
+    int result = 0;
+    for (int round = 0; round < 2; ++round) {
+        const std::size_t before = tracker.trackedCount();
+        for (const char* name : names) {
+            try {
+                Cimage_io::read(dir.file(name));
+            } catch (const CthrowBase&) {
             }
-            std::exit(0);
-        },
-        ::testing::ExitedWithCode(0), "");
+        }
+        if (round == 1 && tracker.trackedCount() != before)
+            result = 1;
+    }
+    return result;
+}
+
+} // namespace
+
+TEST(Cimage_ioDeathTest, FailedReadsFreeTheReturnedBuffers)
+{
+    EXPECT_EXIT(std::exit(failedReadsUnderTheTracker()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Cimage_io, ThreadsReadWhileAnotherScans)
