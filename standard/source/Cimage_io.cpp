@@ -26,7 +26,6 @@ const CimageFrmtLib_RAW s_raw;
 const CimageFrmtLib* const s_builtIn[] = { &s_bmp, &s_raw };
 
 constexpr std::size_t textField = sizeof(TimageData::text0);
-constexpr std::int64_t maxImageBytes = 2147483647;
 
 /// One registered format: the library's path ("" for built-in formats) and the index of the
 /// built-in format (-1 for plug-in files).
@@ -129,27 +128,6 @@ std::string takeText(const char (&field)[textField])
 {
     return std::string(field, strnlen(field, textField));
 }
-
-/// A buffer a plug-in returned, freed through the allocation context unless taken over.
-class CreturnedBuffer
-{
-public:
-    explicit CreturnedBuffer(unsigned char*& data)
-        : m_data(data)
-    {
-    }
-    ~CreturnedBuffer()
-    {
-        if (m_data != nullptr)
-            core::pluginMemMgr().free(m_data);
-    }
-    CreturnedBuffer(const CreturnedBuffer&) = delete;
-    CreturnedBuffer& operator=(const CreturnedBuffer&) = delete;
-    void release() { m_data = nullptr; }
-
-private:
-    unsigned char*& m_data;
-};
 
 /// After a plug-in call: a failed context allocation (`failed` bytes) raises ERR_MALLOC with its
 /// size, then statuses 1 to 3 raise their errors (1 with the system's error `sysError` of the
@@ -293,7 +271,7 @@ Cimage Cimage_io::read(const std::string& file, Tinfo& info)
     const int status = lib.Load(&core::pluginMemMgr(), file.c_str(), &rec);
     const int sysError = errno;
     const std::uint64_t failed = core::takeFailedPluginAllocation();
-    CreturnedBuffer buffer(rec.data);
+    core::CpluginBlock buffer(rec.data);
 
     if (isFailure(status) && failed == 0) {
         platform::CfileStream in(file, std::ios::in);
@@ -304,26 +282,13 @@ Cimage Cimage_io::read(const std::string& file, Tinfo& info)
     }
     checkCall(status, sysError, failed);
 
-    CimgDefs::enType type;
-    if (rec.bytesPerPixel == 1)
-        type = CimgDefs::IMG_GRAY;
-    else if (rec.bytesPerPixel == 3)
-        type = CimgDefs::IMG_RGB;
-    else
-        return Cimage(); // another pixel type: the empty image, the buffer freed
-
     // What the format returned is checked before the image takes the buffer over.
-    const std::int64_t width = rec.width, height = rec.height, line = rec.bytesPerLine;
-    const std::int64_t pixelBytes = width * rec.bytesPerPixel;
-    const std::int64_t standardLine = (pixelBytes + 3) / 4 * 4;
-    if (rec.data == nullptr || width <= 0 || height <= 0 || line < pixelBytes
-        || line * height > maxImageBytes)
+    Cimage image;
+    if (!core::adoptPluginPicture(
+            rec.width, rec.height, rec.bytesPerLine, rec.bytesPerPixel, buffer, rec.data, image))
         CORE_THROW(CthrowImageFrmtLib(CthrowImageFrmtLib::ERR_DATAFRMT, std::c_empty));
-    Cimage image(
-        type, rec.width, rec.height, rec.data, true, line == standardLine ? 0 : long(line));
     if (!image.valid())
-        CORE_THROW(CthrowImageFrmtLib(CthrowImageFrmtLib::ERR_DATAFRMT, std::c_empty));
-    buffer.release();
+        return image; // another pixel type: the empty image, the buffer freed, no texts
 
     info.text0 = takeText(rec.text0);
     info.text1 = takeText(rec.text1);

@@ -66,6 +66,16 @@ inline std::vector<unsigned char> readBytes(const std::string& path)
         std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+/// The lines of a text file (none when it cannot be read).
+inline std::vector<std::string> readLines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 /// `n` bytes of a fixed pattern that differs from page to page.
 inline std::vector<unsigned char> pattern(std::size_t n, unsigned seed = 1)
 {
