@@ -4,13 +4,18 @@
 #include "Cimage.h"
 #include "CthrowMath.h"
 #include "cal/CcalCameraCap.h"
+#include "cal/CcalMotionLin.h"
+#include "cal/CcalMotionRot.h"
 #include "scn/ChardwareCamera.h"
+#include "scn/ChardwareMotionAxis.h"
 #include "scn/CmovementForeignHand.h"
 #include "scn/CmovementManager.h"
+#include "scn/CmovementSelfAutomatic.h"
 #include "scn/CscanData.h"
 #include "scn/CscanThrow.h"
 #include "scn/CsensorThrow.h"
 #include "testCameraDriver.h"
+#include "testMotionDriver.h"
 #include "testObserver.h"
 
 #include <algorithm>
@@ -523,4 +528,63 @@ TEST(CsensorCamera, PushHandsOverBlocksAndStopsAtABadRecord)
             EXPECT_EQ(3, got[0][0][0]);
         }
     }
+}
+
+// The automatic sensor movement runs on the fake motion driver: the acquisition reads its axis
+// positions, and the stored positions give the sensor-to-object matrix.
+TEST(CsensorCamera, AutomaticSensorMovementOnTheFakeDriver)
+{
+    Tsetup s;
+    TaxisCfg x;
+    x.AxisName = "X";
+    x.MotionType = 0;
+    TaxisCfg c;
+    c.AxisName = "C";
+    c.MotionType = 1;
+    TfakeMotionDriver* motion = new TfakeMotionDriver(2);
+    TmotionCtrlNode ctrl(*motion);
+    motion->setConfiguredAxes({ x, c });
+    ChardwareMotionAxis* ax = static_cast<ChardwareMotionAxis*>(ctrl.connectPort(0, "X"));
+    ChardwareMotionAxis* ac = static_cast<ChardwareMotionAxis*>(ctrl.connectPort(1, "C"));
+    ASSERT_NE(nullptr, ax);
+    ASSERT_NE(nullptr, ac);
+    motion->positions[0] = 12.5;
+    motion->positions[1] = -30;
+
+    CmovementSelfAutomatic sensorMove("auto");
+    sensorMove.insertLinearAxis();
+    sensorMove.insertRotationAxis();
+    CcalMotionLin lin;
+    lin.setAlpha(0.3);
+    lin.setA(4);
+    lin.setD(-2);
+    lin.setTheta(0.1);
+    CcalMotionRot rot;
+    rot.setAlpha(-0.7);
+    rot.setA(1);
+    rot.setD(6);
+    rot.setTheta(0.5);
+    sensorMove.setCalibration(0, lin);
+    sensorMove.setCalibration(1, rot);
+    sensorMove.setHardware(0, *ax);
+    sensorMove.setHardware(1, *ac);
+
+    CmovementManager manager;
+    Cmovement* object = manager.createObject("MovementForeignHand", "o");
+    ASSERT_TRUE(manager.setMovementObject(object));
+    s.sensor.setSensorMatrix(mounting());
+    s.sensor.setSensorMovement(&sensorMove);
+    s.sensor.setMovementManager(manager);
+
+    s.sensor.mePreparation();
+    s.sensor.meAcquisition();
+    EXPECT_EQ((CbaseVecN<double> { 12.5, -30 }), s.sensor.getSensorPosition());
+    CbaseVecN<double> objectPos;
+    object->getPosition(objectPos);
+    EXPECT_EQ(objectPos, s.sensor.getObjectPosition());
+
+    const Tmatrix baseTool = product(lin.getMatrixInv(12.5), rot.getMatrixInv(-30));
+    const Tmatrix sw = product(rigidInverse(baseTool), mounting());
+    const Tmatrix wo = object->getMatrixBaseTool(objectPos);
+    expectNear(product(wo, sw), s.sensor.getMatrixSO());
 }
