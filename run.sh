@@ -4,7 +4,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$root/scripts/setup.sh"
-program="$build/app/Talvor3D_Wendra"
+program="$build/bin/Talvor3D_Wendra"
 if [[ ! -x "$program" ]]; then
     echo "The workbench is not built yet: the libraries are built in $build."
     exit 0

@@ -28,14 +28,15 @@ function(talvor_common_flags target)
     endif()
 endfunction()
 
-# talvor_version_tag(<target> <comment> [TAG_NAME name] [BUILD_FLAGS type [flag...]])
+# talvor_version_tag(<target> <comment> [TAG_NAME name] [VERSION a.b.c.d] [DATE date]
+#                    [BUILD_FLAGS type [flag...]])
 # Embeds the version tag "$VER: <name> <version> (<date>) <comment>" and the build-type marker
 # "$BUILD: <type>[ <flag>...]" into a target; the module-information code reads both back from
 # the file. The name defaults to the target's name without a trailing "_<digits>" (tarkel_0015
-# is tagged "tarkel"). The type is "debug" or "release" (default: from the build type); the flags
+# is tagged "tarkel"), the version to the modules' version and the date to the build date. The type is "debug" or "release" (default: from the build type); the flags
 # are any of "prerelease", "patched", "private" and "special".
 function(talvor_version_tag target comment)
-    cmake_parse_arguments(ARG "" "TAG_NAME" "BUILD_FLAGS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TAG_NAME;VERSION;DATE" "BUILD_FLAGS" ${ARGN})
     if(ARG_TAG_NAME)
         set(TAG_NAME "${ARG_TAG_NAME}")
     else()
@@ -61,7 +62,13 @@ function(talvor_version_tag target comment)
     endforeach()
     string(JOIN " " BUILD_FLAGS ${flags})
     set(TAG_VERSION "${TALVOR_MODULE_VERSION}")
+    if(ARG_VERSION)
+        set(TAG_VERSION "${ARG_VERSION}")
+    endif()
     set(TAG_DATE "${TALVOR_BUILD_DATE}")
+    if(ARG_DATE)
+        set(TAG_DATE "${ARG_DATE}")
+    endif()
     set(TAG_COMMENT "${comment}")
     foreach(var TAG_NAME TAG_COMMENT)
         string(REPLACE "\\" "\\\\" ${var} "${${var}}")
@@ -137,10 +144,11 @@ function(talvor_header_check target)
     endif()
 endfunction()
 
-# add_module_test(<name> SOURCES ... DEPS ... [DATA_DIR dir])
-# One GoogleTest program per library; every test is registered with CTest.
+# add_module_test(<name> SOURCES ... DEPS ... [DATA_DIR dir] [TEST_PROPERTIES prop value ...])
+# One GoogleTest program per library; every test is registered with CTest, with the extra CTest
+# properties given (a RESOURCE_LOCK for tests that share a file beside the program).
 function(add_module_test name)
-    cmake_parse_arguments(ARG "" "DATA_DIR" "SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "DATA_DIR" "SOURCES;DEPS;TEST_PROPERTIES" ${ARGN})
     if(NOT TALVOR_BUILD_TESTS)
         return()
     endif()
@@ -157,16 +165,25 @@ function(add_module_test name)
     # as malloc does, instead of aborting.
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                          PROPERTIES TIMEOUT 300
-                         ENVIRONMENT "ASAN_OPTIONS=allocator_may_return_null=1")
+                         ENVIRONMENT "ASAN_OPTIONS=allocator_may_return_null=1"
+                         ${ARG_TEST_PROPERTIES})
 endfunction()
 
-# add_module_program(<name> SOURCES ... DEPS ...)
+# add_module_program(<name> SOURCES ... DEPS ... [COMMENT text] [TAG_NAME name] [VERSION a.b.c.d]
+#                    [DATE date])
+# A program; TAG_NAME, VERSION and DATE go to its version tag (see talvor_version_tag).
 function(add_module_program name)
-    cmake_parse_arguments(ARG "" "COMMENT" "SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "COMMENT;TAG_NAME;VERSION;DATE" "SOURCES;DEPS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     talvor_common_flags(${name})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS})
-    talvor_version_tag(${name} "${ARG_COMMENT}")
+    set(tag_args "")
+    foreach(arg TAG_NAME VERSION DATE)
+        if(ARG_${arg})
+            list(APPEND tag_args ${arg} "${ARG_${arg}}")
+        endif()
+    endforeach()
+    talvor_version_tag(${name} "${ARG_COMMENT}" ${tag_args})
 endfunction()
 
 # add_module_benchmark(<name> SOURCES ... DEPS ...)

@@ -172,6 +172,9 @@ public:
 
 private:
     static bool topologicalSort(const std::list<CadjacencyList>& lists, Tlevels& levels);
+    /// Appends clones of `other`'s nodes (`CalgPluginManager::cloneAlg`) with the same edges,
+    /// without events; on failure nothing is appended.
+    void copyNodes(const CalgGraph& other);
     std::list<CadjacencyList>::iterator find(const CalgNode* node);
     std::list<CadjacencyList>::const_iterator find(const CalgNode* node) const;
     /// `find` that throws 26 for a node not in the graph.

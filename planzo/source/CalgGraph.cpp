@@ -8,6 +8,7 @@
 #include <atomic>
 #include <exception>
 #include <map>
+#include <memory>
 #include <omp.h>
 #include <stdexcept>
 
@@ -81,6 +82,57 @@ void CalgGraph::CobsData::set(enObsType type, CalgEdge* edge)
 CalgGraph::CalgGraph()
 {
     TheAlgPluginManager::Instance().registerGraph(this);
+}
+
+CalgGraph::CalgGraph(const CalgGraph& other)
+    : CobsObject()
+    , m_parallel(other.m_parallel)
+{
+    TheAlgPluginManager::Instance().registerGraph(this);
+    try {
+        copyNodes(other);
+    } catch (...) {
+        // No destructor runs for a constructor that throws: leave the manager's list here.
+        TheAlgPluginManager::Instance().unregisterGraph(this);
+        throw;
+    }
+}
+
+CalgGraph& CalgGraph::operator=(const CalgGraph& other)
+{
+    if (&other == this)
+        return *this;
+    clear();
+    m_parallel = other.m_parallel;
+    copyNodes(other);
+    return *this;
+}
+
+void CalgGraph::copyNodes(const CalgGraph& other)
+{
+    // The copies are made into a list of their own, so a failing clone leaves this graph as it
+    // was and deletes the copies made before it.
+    std::list<CadjacencyList> lists;
+    std::map<const CalgNode*, CalgNode*> copies;
+    try {
+        for (const CadjacencyList& e : other.m_lists) {
+            std::unique_ptr<CalgNode> copy(TheAlgPluginManager::Instance().cloneAlg(e.node()));
+            lists.emplace_back(copy.get());
+            copies[e.node()] = copy.release();
+        }
+    } catch (...) {
+        for (CadjacencyList& e : lists)
+            delete e.node();
+        throw;
+    }
+    auto target = lists.begin();
+    for (const CadjacencyList& e : other.m_lists) {
+        for (const CalgEdge& edge : e.edges())
+            target->edges().push_back(CalgEdge(copies[edge.nodeFrom()], edge.slotFrom(),
+                copies[edge.nodeTo()], edge.slotTo()));
+        ++target;
+    }
+    m_lists.splice(m_lists.end(), lists);
 }
 
 // A graph that outlives the manager at process exit has nothing left to leave: the dead

@@ -2,20 +2,7 @@
 
 #include "CbaseVecN.h"
 #include "stdEmpty.h"
-
-#include <sstream>
-
-namespace {
-
-template <class... A> std::string joined(const char* operation, const A&... args)
-{
-    std::ostringstream out;
-    out << operation;
-    ((out << ' ' << args), ...);
-    return out.str();
-}
-
-} // namespace
+#include "testCallText.h"
 
 class TfakeMotionDriver::Tcontrol : public CmotionControl
 {
@@ -27,17 +14,17 @@ public:
 
     void setVel(std::int32_t axis, double velocity) override
     {
-        d.record(joined("setVel", axis, velocity));
+        d.record(callText("setVel", axis, velocity));
         m_vel[axis] = velocity;
     }
     double getVel(std::int32_t axis) override
     {
-        d.record(joined("getVel", axis));
+        d.record(callText("getVel", axis));
         return m_vel[axis];
     }
     void setAcc(std::int32_t axis, std::int32_t kind, double value) override
     {
-        d.record(joined("setAcc", axis, kind, value));
+        d.record(callText("setAcc", axis, kind, value));
         if (d.failSetAcc)
             CORE_THROW(CthrowMovement(d.prGetName(), CthrowMovement::ERR_ctrlVALUE, std::c_empty)
                 << value << axis);
@@ -45,69 +32,72 @@ public:
     }
     double getAcc(std::int32_t axis) override
     {
-        d.record(joined("getAcc", axis));
+        d.record(callText("getAcc", axis));
         return m_acc[axis];
     }
     void motorOnAll() override { d.record("motorOnAll"); }
     void motorOn(std::int32_t axis) override
     {
-        d.record(joined("motorOn", axis));
+        d.record(callText("motorOn", axis));
         m_motor[axis] = true;
     }
     void motorOffAll() override { d.record("motorOffAll"); }
     void motorOff(std::int32_t axis) override
     {
-        d.record(joined("motorOff", axis));
+        d.record(callText("motorOff", axis));
         m_motor[axis] = false;
     }
     bool isMotorOn(std::int32_t axis) override
     {
-        d.record(joined("isMotorOn", axis));
+        d.record(callText("isMotorOn", axis));
         return m_motor[axis];
     }
     void setHomePosition(std::int32_t axis, double position) override
     {
-        d.record(joined("setHomePosition", axis, position));
+        d.record(callText("setHomePosition", axis, position));
     }
     void moveHomePosition(std::int32_t axis, bool flag) override
     {
-        d.record(joined("moveHomePosition", axis, flag));
+        d.record(callText("moveHomePosition", axis, flag));
     }
     void move(TmoveOrder order, std::int32_t flag) override
     {
         d.record(
-            joined("move", order.axis, order.kind, order.target, order.reserved, "flag", flag));
+            callText("move", order.axis, order.kind, order.target, order.reserved, "flag", flag));
         double& position = d.positions[order.axis];
         position = order.kind == 0 ? order.target : position + order.target;
     }
     void startMotion() override { d.record("startMotion"); }
     void stopMotionAll() override { d.record("stopMotionAll"); }
-    void stopMotion(std::int32_t axis) override { d.record(joined("stopMotion", axis)); }
-    bool isMotion(std::int32_t axis) override { return d.record(joined("isMotion", axis)), false; }
+    void stopMotion(std::int32_t axis) override { d.record(callText("stopMotion", axis)); }
+    bool isMotion(std::int32_t axis) override
+    {
+        return d.record(callText("isMotion", axis)), false;
+    }
     bool isInPosition(std::int32_t axis) override
     {
-        return d.record(joined("isInPosition", axis)), true;
+        return d.record(callText("isInPosition", axis)), true;
     }
-    bool isError(std::int32_t axis) override { return d.record(joined("isError", axis)), false; }
+    bool isError(std::int32_t axis) override { return d.record(callText("isError", axis)), false; }
     std::string getErrorStr(std::int32_t axis) override
     {
-        d.record(joined("getErrorStr", axis));
+        d.record(callText("getErrorStr", axis));
         return "kein Fehler";
     }
     void clearError() override { d.record("clearError"); }
     void moveToReference(std::int32_t axis) override
     {
-        d.record(joined("moveToReference", axis));
+        d.record(callText("moveToReference", axis));
         d.positions[axis] = 0.0;
     }
     std::string sendCommand(const std::string& command) override
     {
-        d.record(joined("sendCommand", command));
+        d.record(callText("sendCommand", command));
         return "OK " + command;
     }
     std::string getSerialNumber(std::int32_t axis) override
     {
-        d.record(joined("getSerialNumber", axis));
+        d.record(callText("getSerialNumber", axis));
         auto found = d.hardwareSerials.find(axis);
         return found == d.hardwareSerials.end() ? std::string() : found->second;
     }
@@ -128,7 +118,7 @@ public:
 
     void resetPosition(std::int32_t axis) override
     {
-        d.record(joined("resetPosition", axis));
+        d.record(callText("resetPosition", axis));
         d.positions[axis] = 0.0;
     }
     void getPositions(CbaseVecN<double>& positions) override
@@ -140,7 +130,7 @@ public:
     }
     double getPosition(std::int32_t axis) override
     {
-        d.record(joined("getPosition", axis));
+        d.record(callText("getPosition", axis));
         return d.positions[axis];
     }
 
@@ -194,7 +184,7 @@ CmotionPosition& TfakeMotionDriver::getMotionPosition()
 
 void TfakeMotionDriver::connectAxis(std::int32_t axis, const char* name)
 {
-    record(joined("connectAxis", axis, name));
+    record(callText("connectAxis", axis, name));
     if (failConnect)
         CORE_THROW(
             CthrowMovement(prGetName(), CthrowMovement::ERR_NOTCONNECT, std::c_empty) << name);
@@ -214,7 +204,10 @@ void TfakeMotionDriver::connectAxis(std::int32_t axis, const char* name)
 
 void TfakeMotionDriver::disconnectAxis(std::int32_t axis)
 {
-    record(joined("disconnectAxis", axis));
+    record(callText("disconnectAxis", axis));
+    if (failDisconnect)
+        CORE_THROW(CthrowMovement(prGetName(), CthrowMovement::ERR_ctrlCOMM, std::c_empty)
+            << axis << "disconnect");
     m_axisState[axis].connected = false;
 }
 

@@ -42,6 +42,7 @@ public:
     std::map<std::int32_t, double> positions;
     bool failConnect = false; ///< connectAxis throws ERR_NOTCONNECT
     bool failSetAcc = false; ///< setAcc throws ERR_ctrlVALUE
+    bool failDisconnect = false; ///< disconnectAxis throws ERR_ctrlCOMM after recording
     bool failDeinitialize = false; ///< dvDeinitialize throws ERR_ctrlCOMM after recording
     /// When set, every recorded call is appended here too, and "destroyed" by the destructor.
     std::vector<std::string>* journal = nullptr;

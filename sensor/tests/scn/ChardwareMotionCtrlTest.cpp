@@ -360,3 +360,19 @@ TEST(ChardwareMotionCtrl, DestructorDisconnectsAxesThenDeletesTheDriver)
     EXPECT_EQ((std::vector<std::string> { "disconnectAxis 0", "disconnectAxis 1", "destroyed" }),
         journal);
 }
+
+// A driver failing to disconnect an axis must not terminate the program from a destructor.
+TEST(ChardwareMotionCtrl, FailingDisconnectIsLoggedByTheAxisDestructor)
+{
+    TlogRecorder recorder;
+    std::vector<std::string> journal;
+    {
+        Tcontroller ctrl;
+        ctrl.connect(0, "X");
+        ctrl.driver->failDisconnect = true;
+        ctrl.driver->journal = &journal;
+    }
+    EXPECT_EQ((std::vector<std::string> { "disconnectAxis 0", "destroyed" }), journal);
+    ASSERT_EQ(1u, recorder.entries.size());
+    EXPECT_EQ(ClogDefs::LT_WARNING, recorder.entries[0].type);
+}

@@ -18,4 +18,8 @@ TARKEL_EXPORT std::string userName();
 /// The number of processors online, or 0 when the system cannot tell.
 TARKEL_EXPORT unsigned onlineProcessors();
 
+/// True when the processor executes SSE2 instructions (always on x86-64; false on processors
+/// of other families).
+TARKEL_EXPORT bool hasSse2();
+
 } // namespace platform

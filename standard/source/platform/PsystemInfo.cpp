@@ -43,4 +43,14 @@ unsigned onlineProcessors()
     return n > 0 ? static_cast<unsigned>(n) : 0u;
 }
 
+bool hasSse2()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("sse2");
+#else
+    return false;
+#endif
+}
+
 } // namespace platform

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "CappConfig.h"
+#include "CcolorRamp.h"
+#include "ui_QuiMainWindow.h"
+
+#include <QMainWindow>
+#include <QStringList>
+#include <cstdint>
+#include <string>
+
+class CglView;
+class CobjManager;
+class CprogressObject;
+class CuiDlgConfig;
+class CuiWgtDistance;
+class CuiWgtFit;
+class CuiWgtObjectTree;
+class CuiWgtRegionDetect;
+class CuiWgtRegistration;
+class CuiWgtSmoothing;
+class CuiWgtThinning;
+class CversionInfo;
+class QActionGroup;
+class QProgressBar;
+class QTimer;
+
+/// The workbench's main window: the menus, tool bars and status bar of its form, the OpenGL view
+/// of the scene in its centre, the settings dialog, the object-tree dock and the six algorithm
+/// docks, the object manager, the progress counter and bar of long operations, and the
+/// application settings, read from "config.ini" when the window is built and written back when
+/// it goes. Every slot and event handler catches what it calls and reports it in one critical
+/// box (`reportError`). GUI thread only.
+class CuiGLMainWindow : public QMainWindow, public Ui::QuiMainWindow
+{
+    Q_OBJECT
+
+public:
+    /// Builds the window. `appDir` is the program's directory (no final "/"), where
+    /// "config.ini" lives; a non-empty `fileToLoad` goes into `fileList`.
+    CuiGLMainWindow(
+        Qt::WindowFlags flags, const std::string& appDir, const std::string& fileToLoad);
+    /// Writes the settings; the scene's objects are not deleted.
+    ~CuiGLMainWindow() override;
+
+    /// A new, empty menu without parent: no menu for hiding tool bars and docks.
+    QMenu* createPopupMenu() override;
+
+    /// The program's version tag, as the program embeds it.
+    static CversionInfo programVersion();
+    /// The about box's three lines for `version`: name and the numbers in the order third,
+    /// fourth, first, second with the date; the algorithms' version; the notice and the maker.
+    static QString appInfoText(const CversionInfo& version);
+
+    CuiDlgConfig* dlgConfig = nullptr;
+    CglView* glView = nullptr;
+    CversionInfo* versionInfo = nullptr;
+    QTimer* progressTimer = nullptr;
+    CprogressObject* progress = nullptr;
+    QProgressBar* progressBar = nullptr;
+    /// Files that the open command loads without a dialog.
+    QStringList fileList;
+    std::string appDir;
+    CappConfig appConfig;
+    CuiWgtThinning* wgtThinning = nullptr;
+    CuiWgtRegistration* wgtRegistration = nullptr;
+    CuiWgtObjectTree* wgtObjectTree = nullptr;
+    CuiWgtDistance* wgtDistance = nullptr;
+    CuiWgtFit* wgtFit = nullptr;
+    CuiWgtRegionDetect* wgtRegionDetect = nullptr;
+    CuiWgtSmoothing* wgtSmoothing = nullptr;
+    CobjManager* objManager = nullptr;
+    QActionGroup* selectionGroup = nullptr;
+    /// The number of processors, handed to the algorithms' workers.
+    int numThreads = 1;
+    CcolorRamp colorRamp;
+    /// Point files loaded since the start or the last new scene.
+    std::uint32_t loadCount = 0;
+
+protected:
+    /// Escape prints "main::ESC" and goes to the view (it breaks off a mouse selection); every
+    /// other key is dropped.
+    void keyPressEvent(QKeyEvent* e) override;
+
+private slots:
+    /// The view's mouse selection has ended: the four selection actions unchecked and enabled,
+    /// "Selektierte Punkte: n" in the status bar.
+    void onSelectionFinished();
+    /// A progress tick: the bar shows the counter's percentage; a bar at 100 resets the counter
+    /// first.
+    void updateProgressBar();
+    /// Shows the settings dialog (modeless; it is application-modal itself).
+    void on_actionConfig_triggered();
+    /// Copies the dialog's colours, point size and axis switch into the view and the scene.
+    void onConfigChanged();
+    /// Asks "Szene wirklich bereinigen?", then empties the scene, the tree and the info label
+    /// and restarts the load colours.
+    void on_actionNew_triggered();
+    // Each puts its dock as a tab beside the object tree, wherever it was, and raises it.
+    void on_actionShowWgtICP_triggered();
+    void on_actionShowWgtDist_triggered();
+    void on_actionShowWgtThin_triggered();
+    void on_actionShowWgtFit_triggered();
+    void on_actionShowWgtRegions_triggered();
+    void on_actionShowWgtSmoothing_triggered();
+    /// Shows and raises the object-tree dock.
+    void on_actionObjTree_triggered();
+    /// After a selection tool-bar action: the view takes the keyboard focus.
+    void on_toolBarSelection_actionTriggered();
+    void on_actionSelectPolygon_triggered();
+    void on_actionSelectLasso_triggered();
+    void on_actionSelectRect_triggered();
+    /// Logs "picking active", unchecks the polygon action and switches picking with the action.
+    void on_actionPick_triggered();
+    /// After a viewing tool-bar action: the view takes the keyboard focus.
+    void on_toolBarViewing_actionTriggered();
+    void on_actionViewOrtho_triggered();
+    void on_actionViewProjection_triggered();
+    void on_actionViewFront_triggered();
+    void on_actionViewBack_triggered();
+    void on_actionViewLeft_triggered();
+    void on_actionViewRight_triggered();
+    void on_actionViewTop_triggered();
+    void on_actionViewBottom_triggered();
+    void on_actionFit2View_triggered();
+    /// Saves the view's picture as BMP or PNG under a name the user chooses; a picture that
+    /// cannot be saved gives a warning. "SaveSnapshot" becomes the name's directory.
+    void on_actionScreenshot_triggered();
+    /// The about box with the version text, run modally.
+    void on_actionShowAppInfo_triggered();
+
+private:
+    /// Tabifies `dock` with the object-tree dock, shows and raises it.
+    void showDock(QDockWidget* dock);
+    /// Sets the projection flag, reloads the projection and redraws.
+    void setOrthographic(bool on);
+    /// Runs `command`; what it throws goes to `reportError` under the window's title.
+    template <class F> void guarded(F&& command);
+    /// Inside a catch block: shows the exception in a critical box titled `title` (the extended
+    /// text of a `CthrowBase`, which is also logged, else "Unbekannter Fehler!!").
+    void reportError(const QString& title);
+};

@@ -1,0 +1,159 @@
+#include "CuiGLMainWindow.h"
+
+#include "CglView.h"
+#include "CobjManager.h"
+#include "CprogressObject.h"
+#include "CthrowBase.h"
+#include "CuiDlgConfig.h"
+#include "CuiWgtDistance.h"
+#include "CuiWgtFit.h"
+#include "CuiWgtObjectTree.h"
+#include "CuiWgtRegionDetect.h"
+#include "CuiWgtRegistration.h"
+#include "CuiWgtSmoothing.h"
+#include "CuiWgtThinning.h"
+#include "CversionInfo.h"
+#include "appResources.h"
+
+#include <QActionGroup>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <cstdio>
+#include <omp.h>
+
+#ifndef TALVOR_PROGRAM_TAG
+#error "TALVOR_PROGRAM_TAG (the program's tag without its marker) comes from the build"
+#endif
+
+CversionInfo CuiGLMainWindow::programVersion()
+{
+    // The marker is composed at run time, so the program's only copy of its tag is the one the
+    // build embeds.
+    return CversionInfo(std::string(CversionInfo::getVerId()) + " " TALVOR_PROGRAM_TAG);
+}
+
+CuiGLMainWindow::CuiGLMainWindow(
+    Qt::WindowFlags flags, const std::string& appDir_, const std::string& fileToLoad)
+    : QMainWindow(nullptr, flags)
+    , appDir(appDir_)
+    , numThreads(omp_get_num_procs())
+{
+    initAppResources();
+    if (!fileToLoad.empty())
+        fileList.append(QFile::decodeName(fileToLoad.c_str()));
+    setupUi(this);
+    setDockOptions(QMainWindow::VerticalTabs);
+    versionInfo = new CversionInfo(programVersion());
+    setWindowTitle(QStringLiteral("Talvor Wendra"));
+    appConfig.start(appDir, *this);
+
+    glView = new CglView(this);
+    auto* grid = new QGridLayout(glFrame);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    grid->addWidget(glView);
+    connect(glView, &CglView::selectionFinished, this, &CuiGLMainWindow::onSelectionFinished);
+
+    dlgConfig = new CuiDlgConfig(this);
+    connect(dlgConfig, &CuiDlgConfig::configChanged, this, &CuiGLMainWindow::onConfigChanged);
+    for (int k = 0; k < 3; ++k) {
+        glView->bgColorTop[k] = dlgConfig->colorFG[k];
+        glView->bgColorBottom[k] = dlgConfig->colorBG[k];
+    }
+
+    progress = new CprogressObject();
+    progress->reset();
+    progressTimer = new QTimer(this);
+    progressTimer->setInterval(0);
+    connect(progressTimer, &QTimer::timeout, this, &CuiGLMainWindow::updateProgressBar);
+    progressBar = new QProgressBar(this);
+    progressBar->setObjectName(QStringLiteral("progressBar"));
+    progressBar->setMinimumSize(250, 15);
+    progressBar->setMaximumSize(250, 15);
+    progressBar->setMinimum(0);
+    progressBar->setValue(0);
+    statusBar()->addPermanentWidget(progressBar, 0);
+
+    wgtThinning = new CuiWgtThinning(tr("Ausdünnung"));
+    wgtRegistration = new CuiWgtRegistration(tr("Registrierung"));
+    wgtObjectTree = new CuiWgtObjectTree(tr("Objektbaum"));
+    wgtDistance = new CuiWgtDistance(tr("Abstände"));
+    wgtFit = new CuiWgtFit(tr("Geometrienapproximation"));
+    wgtRegionDetect = new CuiWgtRegionDetect(tr("Regionenerkennung"));
+    wgtSmoothing = new CuiWgtSmoothing(tr("Glättung"));
+    objManager = new CobjManager(&glView->scene);
+    objManager->setTreeWidget(wgtObjectTree);
+    connect(objManager, &CobjManager::requestUpdate, glView, &CglView::updateGL);
+    addDockWidget(Qt::RightDockWidgetArea, wgtObjectTree);
+
+    menuExtras->menuAction()->setVisible(false);
+    selectionGroup = new QActionGroup(this);
+    for (QAction* a : { actionPick, actionSelectPolygon, actionSelectLasso, actionSelectRect })
+        selectionGroup->addAction(a);
+    selectionGroup->setExclusive(true);
+    auto* projectionGroup = new QActionGroup(this);
+    projectionGroup->addAction(actionViewOrtho);
+    projectionGroup->addAction(actionViewProjection);
+    projectionGroup->setExclusive(true);
+    if (glView->orthographic)
+        actionViewOrtho->setChecked(true);
+    else
+        actionViewProjection->setChecked(true);
+
+    colorRamp.steps = 8;
+    loadCount = 0;
+    ensurePolished();
+    actionConfig->setVisible(false);
+    actionSaveFile->setEnabled(false);
+}
+
+CuiGLMainWindow::~CuiGLMainWindow()
+{
+    appConfig.end(appDir, *this);
+    // The manager before the view whose scene it watches; the scene's objects stay (they are
+    // the scene's, which is not asked to delete them here).
+    delete objManager;
+    objManager = nullptr;
+    delete progress;
+    delete versionInfo;
+    // Docks that never entered the window are no Qt children of it.
+    for (QDockWidget* dock : std::initializer_list<QDockWidget*> { wgtThinning, wgtRegistration,
+             wgtObjectTree, wgtDistance, wgtFit, wgtRegionDetect, wgtSmoothing })
+        if (dock && dock->parent() != this)
+            delete dock;
+}
+
+QMenu* CuiGLMainWindow::createPopupMenu()
+{
+    return new QMenu();
+}
+
+void CuiGLMainWindow::keyPressEvent(QKeyEvent* e)
+{
+    try {
+        if (e->key() == Qt::Key_Escape) {
+            std::printf("main::ESC\n");
+            std::fflush(stdout);
+            QCoreApplication::sendEvent(glView, e);
+        }
+    } catch (...) {
+        reportError(tr("Talvor Wendra"));
+    }
+}
+
+void CuiGLMainWindow::reportError(const QString& title)
+{
+    QString text;
+    try {
+        throw;
+    } catch (const CthrowBase& e) {
+        text = QString::fromStdString(e.getExtErrStr(true));
+    } catch (...) {
+        text = tr("Unbekannter Fehler!!");
+    }
+    QMessageBox::critical(this, title, text, QMessageBox::Ok);
+}
