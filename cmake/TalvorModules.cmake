@@ -227,3 +227,35 @@ function(add_test_plugin name)
     endif()
     talvor_version_tag(${name} "${ARG_COMMENT}" ${tag_args})
 endfunction()
+
+# talvor_embed_file(<target> <symbol> <file>)
+# Compiles the bytes of <file> into <target> as `const unsigned char <symbol>[]` and
+# `const std::size_t <symbol>_size` (in namespace `embedded`, not exported): texts a library
+# carries inside itself, such as XML schemas. The source is generated at configure time, and a
+# change of <file> configures again.
+function(talvor_embed_file target symbol file)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+    file(READ ${file} hex HEX)
+    string(LENGTH "${hex}" digits)
+    math(EXPR EMBED_SIZE "${digits} / 2")
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," EMBED_BYTES "${hex}")
+    string(REGEX REPLACE "((0x..,){16})" "\\1\n    " EMBED_BYTES "${EMBED_BYTES}")
+    set(EMBED_SYMBOL ${symbol})
+    get_filename_component(EMBED_FILE ${file} NAME)
+    file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/embedded/${symbol}.cpp CONTENT
+"// Generated from @EMBED_FILE@ by talvor_embed_file; do not edit.
+#include <cstddef>
+
+namespace embedded {
+
+extern const unsigned char @EMBED_SYMBOL@[];
+extern const std::size_t @EMBED_SYMBOL@_size;
+const unsigned char @EMBED_SYMBOL@[] = {
+    @EMBED_BYTES@ 0x00
+};
+const std::size_t @EMBED_SYMBOL@_size = @EMBED_SIZE@;
+
+} // namespace embedded
+" @ONLY)
+    target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/embedded/${symbol}.cpp)
+endfunction()

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 /// A projector described by a table of light planes, one per stripe code, and its position.
@@ -69,7 +70,9 @@ public:
 private:
     Tsettings m_settings;
     std::vector<int32_t> m_codes;
-    math::Cpoint3<double> m_position;
+    // All three NaN, so that a new model writes no indeterminate values.
+    math::Cpoint3<double> m_position { std::numeric_limits<double>::quiet_NaN(),
+        std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN() };
     std::vector<Tplane> m_planes;
     bool m_calibrated = false;
 };
