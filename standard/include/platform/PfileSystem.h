@@ -39,6 +39,12 @@ TARKEL_EXPORT bool changeDirectory(const std::string& path);
 /// allows; false when it cannot be created, also when it exists already.
 TARKEL_EXPORT bool makeDirectory(const std::string& path);
 
+/// Creates a new directory in `parent` named `prefix` followed by six random characters,
+/// readable, writable and searchable by the owner only, that did not exist before (no other
+/// process can have prepared it). Returns its path, "" when it cannot be created.
+TARKEL_EXPORT std::string makePrivateDirectory(
+    const std::string& parent, const std::string& prefix);
+
 /// True when `path` is a directory this process may make its working directory. The working
 /// directory is not changed by the test.
 TARKEL_EXPORT bool canEnterDirectory(const std::string& path);

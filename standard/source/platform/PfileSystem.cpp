@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -132,6 +133,18 @@ bool changeDirectory(const std::string& path)
 bool makeDirectory(const std::string& path)
 {
     return sysCalls().mkdir(path.c_str(), 0777) == 0;
+}
+
+std::string makePrivateDirectory(const std::string& parent, const std::string& prefix)
+{
+    std::string pattern = parent;
+    if (pattern.empty() || pattern.back() != '/')
+        pattern += '/';
+    pattern += prefix + "XXXXXX";
+    // mkdtemp picks an unused name and creates the directory (mode 0700) in one step.
+    if (!::mkdtemp(&pattern[0]))
+        return std::string();
+    return pattern;
 }
 
 bool canEnterDirectory(const std::string& path)

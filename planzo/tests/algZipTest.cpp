@@ -1,0 +1,186 @@
+#include "algZip.h"
+
+#include "Ctools.h"
+#include "testFiles.h"
+#include "testLogRecorder.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+#include <zip.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+void writeText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+struct TentryInfo
+{
+    zip_uint16_t method;
+    zip_uint64_t compressedSize;
+};
+
+/// The archive's entries by name.
+std::map<std::string, TentryInfo> entriesOf(const std::string& archive)
+{
+    std::map<std::string, TentryInfo> entries;
+    int code = 0;
+    zip_t* za = zip_open(archive.c_str(), ZIP_RDONLY, &code);
+    if (!za)
+        return entries;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(za, zip_uint64_t(i), 0, &st);
+        entries[st.name] = { st.comp_method, st.comp_size };
+    }
+    zip_discard(za);
+    return entries;
+}
+
+/// Runs `f` with the working directory `dir`, and restores it.
+template <class F> void inFolder(const std::string& dir, F f)
+{
+    const std::string old = Ctools::fsGetCWD();
+    ASSERT_TRUE(Ctools::fsChngCWD(dir));
+    f();
+    ASSERT_TRUE(Ctools::fsChngCWD(old));
+}
+
+std::vector<std::string> errorLines(const TlogRecorder& log)
+{
+    std::vector<std::string> lines;
+    for (const auto& e : log.entries) {
+        if (e.code == ClogDefs::LN_MESSAGE && e.type == ClogDefs::LT_ERROR && e.level == 400)
+            lines.push_back(e.text);
+    }
+    return lines;
+}
+
+} // namespace
+
+TEST(algZip, ArchivesAndExtractsFilesAndFolders)
+{
+    testFiles::CtempDir dir;
+    std::filesystem::create_directories(dir.file("src/sub"));
+    writeText(dir.file("src/a.txt"), "alpha");
+    writeText(dir.file("src/sub/b.bin"), std::string("\0\1\2", 3));
+    const std::string archive = dir.file("out.zip");
+    inFolder(dir.file("src"), [&] { zip({ "a.txt", "sub" }, archive, 6); });
+    const auto entries = entriesOf(archive);
+    ASSERT_EQ(2u, entries.size());
+    EXPECT_EQ(1u, entries.count("a.txt"));
+    EXPECT_EQ(1u, entries.count("sub/b.bin"));
+
+    std::filesystem::create_directories(dir.file("dst"));
+    inFolder(dir.file("dst"), [&] { unzip(archive); });
+    EXPECT_EQ("alpha", readText(dir.file("dst/a.txt")));
+    EXPECT_EQ(std::string("\0\1\2", 3), readText(dir.file("dst/sub/b.bin")));
+}
+
+TEST(algZip, LevelIsClampedToStoreOrDeflateNine)
+{
+    testFiles::CtempDir dir;
+    std::string text;
+    for (int i = 0; i < 4000; ++i)
+        text += std::to_string(i * 7919 % 1000) + " ";
+    writeText(dir.file("data.txt"), text);
+    std::map<int, TentryInfo> byLevel;
+    for (int level : { -1, 0, 1, 9, 12 }) {
+        const std::string archive = dir.file("l" + std::to_string(level + 1) + ".zip");
+        zip({ dir.file("data.txt") }, archive, level);
+        const auto entries = entriesOf(archive);
+        ASSERT_EQ(1u, entries.count("data.txt")) << level; // absolute paths by their name
+        byLevel[level] = entries.at("data.txt");
+    }
+    EXPECT_EQ(ZIP_CM_STORE, byLevel[-1].method);
+    EXPECT_EQ(ZIP_CM_STORE, byLevel[0].method);
+    EXPECT_EQ(ZIP_CM_DEFLATE, byLevel[12].method);
+    EXPECT_EQ(byLevel[9].compressedSize, byLevel[12].compressedSize);
+    EXPECT_EQ(text.size(), byLevel[-1].compressedSize);
+}
+
+// A second archive of the same name replaces the first: no stale entry survives.
+TEST(algZip, AnExistingArchiveIsReplaced)
+{
+    testFiles::CtempDir dir;
+    writeText(dir.file("one"), "1");
+    writeText(dir.file("two"), "2");
+    const std::string archive = dir.file("a.zip");
+    zip({ dir.file("one") }, archive, 0);
+    zip({ dir.file("two") }, archive, 0);
+    const auto entries = entriesOf(archive);
+    ASSERT_EQ(1u, entries.size());
+    EXPECT_EQ(1u, entries.count("two"));
+}
+
+// A failed archive is reported, not passed over in silence.
+TEST(algZip, FailuresAreLoggedOnce)
+{
+    testFiles::CtempDir dir;
+    writeText(dir.file("one"), "1");
+    TlogRecorder log;
+    zip({ dir.file("one") }, dir.path().string(), 9); // the archive name is a folder
+    zip({ dir.file("missing") }, dir.file("b.zip"), 9);
+    unzip(dir.file("none.zip"));
+    const auto lines = errorLines(log);
+    ASSERT_EQ(3u, lines.size());
+    EXPECT_EQ(0u, lines[0].find("Fehler beim Schreiben von " + dir.path().string() + ": "))
+        << lines[0];
+    EXPECT_EQ(0u, lines[1].find("Fehler beim Schreiben von " + dir.file("b.zip") + ": "))
+        << lines[1];
+    EXPECT_EQ(0u, lines[2].find("Fehler beim Entpacken von " + dir.file("none.zip") + ": "))
+        << lines[2];
+    EXPECT_FALSE(std::filesystem::exists(dir.file("b.zip")));
+    zip({}, dir.file("c.zip"), 9); // nothing to do
+    EXPECT_FALSE(std::filesystem::exists(dir.file("c.zip")));
+}
+
+// Entries that would land outside the target folder, and links, are not extracted.
+TEST(algZip, UnzipRefusesEscapingEntriesAndLinks)
+{
+    testFiles::CtempDir dir;
+    const std::string archive = dir.file("evil.zip");
+    {
+        int code = 0;
+        zip_t* za = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+        ASSERT_NE(nullptr, za);
+        static const char text[] = "x";
+        for (const char* name : { "../evil", "/abs", "good/ok.txt", "a/../../up", "link" }) {
+            zip_source_t* source = zip_source_buffer(za, text, 1, 0);
+            const zip_int64_t index = zip_file_add(za, name, source, 0);
+            ASSERT_GE(index, 0) << name;
+            if (std::string(name) == "link")
+                zip_file_set_external_attributes(
+                    za, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, zip_uint32_t(0120777) << 16);
+        }
+        ASSERT_EQ(0, zip_close(za));
+    }
+    std::filesystem::create_directories(dir.file("box/in"));
+    TlogRecorder log;
+    inFolder(dir.file("box/in"), [&] { unzip(archive); });
+    EXPECT_EQ("x", readText(dir.file("box/in/good/ok.txt")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("box/evil")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("up")));
+    EXPECT_FALSE(std::filesystem::exists("/abs"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("box/in/link")));
+    const auto lines = errorLines(log);
+    EXPECT_EQ(
+        (std::vector<std::string> {
+            "Fehler beim Entpacken von " + archive + ": Eintrag ../evil wird nicht entpackt.",
+            "Fehler beim Entpacken von " + archive + ": Eintrag /abs wird nicht entpackt.",
+            "Fehler beim Entpacken von " + archive + ": Eintrag a/../../up wird nicht entpackt.",
+            "Fehler beim Entpacken von " + archive + ": Eintrag link wird nicht entpackt." }),
+        lines);
+}
