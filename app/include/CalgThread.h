@@ -4,6 +4,7 @@
 // by a driver on the GUI thread, started with create(0), polled, and deleted. A kernel's failure
 // is kept by the Cthread frame of slot 0 (errThrow, errCheck).
 
+#include "CicpKora3D.h"
 #include "CkdDefaultPolicy.h"
 #include "Cthread.h"
 #include "calcSmoothingN.h"
@@ -31,6 +32,25 @@ public:
 
 /// The number of processors, the thread count of a new algorithm thread.
 int processorCount();
+
+/// ICP registration (`calcICPalg` of `icp`). The driver hands the static and the dynamic cloud,
+/// the option flags, the thread count and the progress object to `icp`, and reads the results
+/// from it before deleting the thread; the stop flag of the run is `icp.stopRequested`.
+template <class T> class CicpThread : public CalgThread
+{
+public:
+    CicpThread() = default;
+    ~CicpThread() override;
+
+    CicpKora3D<T, CkdDefaultPolicy<T, 3>> icp;
+    double radius = 0; ///< search radius (0 = automatic)
+    double tolerance = 0;
+    unsigned int iterations = 0; ///< largest number of iterations
+    unsigned int samples = 0; ///< points used (0: all)
+
+protected:
+    void threadProc(int slot) override;
+};
 
 /// Cloud-to-cloud distances (`calcDistances`) of `cloud` against the reference whose tree the
 /// driver builds in `context` before the start. Instances: (F, F), (F, D), (D, F), (D, D),

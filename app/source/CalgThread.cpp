@@ -24,6 +24,16 @@ CalgThread::~CalgThread()
     stopRunningSlots();
 }
 
+template <class T> CicpThread<T>::~CicpThread()
+{
+    terminateAll();
+}
+
+template <class T> void CicpThread<T>::threadProc(int)
+{
+    icp.calcICPalg(iterations, samples, radius, tolerance);
+}
+
 template <class Ts, class Td> CdistThread<Ts, Td>::~CdistThread()
 {
     terminateAll();
@@ -92,6 +102,7 @@ template class CdistThread<TpointCF, TpointCF>;
 template class CdistThread<TpointCD, TpointCD>;
 template class CthinThreadSCN<TpointD>;
 #define KORA3D_ALG_THREADS(T)                                                                      \
+    template class CicpThread<T>;                                                                  \
     template class CthinThread<T>;                                                                 \
     template class CregionThread<T>;                                                               \
     template class CsmoothThread<T>;

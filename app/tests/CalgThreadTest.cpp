@@ -126,6 +126,53 @@ TEST(CalgThread, EachThreadRunsItsKernelAsADriverFillsIt)
     }
 }
 
+TEST(CalgThread, TheIcpThreadRegistersTheDynamicCloud)
+{
+    const auto fixed = randomCloud<D>(400, 6);
+    std::vector<D> moving = fixed;
+    for (D& p : moving)
+        p.x += 0.05;
+    CicpThread<D> thread;
+    thread.icp.useScale = false;
+    thread.icp.threads = 2;
+    thread.icp.setStaticPoints(fixed);
+    thread.icp.setDynamicPoints(moving);
+    thread.iterations = 50;
+    thread.radius = 0;
+    thread.tolerance = 1e-9;
+    run(thread);
+    EXPECT_TRUE(thread.errCheck(0));
+    EXPECT_GT(thread.icp.iterations.load(), 0u);
+    double rotation[9], translation[3], scale = 0;
+    thread.icp.getTransform(rotation, translation, scale);
+    EXPECT_NEAR(-0.05, translation[0], 1e-9);
+    EXPECT_NEAR(fixed[7].x, moving[7].x, 1e-9);
+}
+
+// The ICP's stop flag, set at its second progress step (one step per iteration here), ends the
+// run before its next iteration.
+TEST(CalgThread, AStopEndsTheIcpRun)
+{
+    const auto fixed = randomCloud<F>(300, 7);
+    std::vector<F> moving = fixed;
+    for (F& p : moving)
+        p.y += 0.3f;
+    CicpThread<F> thread;
+    CprogressObject progress;
+    testProgress::TstopAt stopAt(thread.icp.stopRequested, 2);
+    progress.setHandler(&stopAt);
+    thread.icp.progress = &progress;
+    thread.icp.setStaticPoints(fixed);
+    thread.icp.setDynamicPoints(moving);
+    thread.iterations = 50;
+    thread.tolerance = 0;
+    thread.create(0, false);
+    thread.terminate(0);
+    EXPECT_FALSE(thread.isRunning(0));
+    EXPECT_EQ(2, stopAt.steps);
+    EXPECT_LE(thread.icp.iterations.load(), 2u);
+}
+
 // The double smoothing thread hands the radius on unrounded.
 TEST(CalgThread, OnlyTheFloatSmoothingRoundsTheRadius)
 {
