@@ -4,6 +4,7 @@
 #include "CglObjPntsXYZC.h"
 #include "Cpolygon2.h"
 #include "testLogRecorder.h"
+#include "testSelectionView.h"
 
 #include <algorithm>
 #include <omp.h>
@@ -32,11 +33,6 @@ std::size_t warnings(const TlogRecorder& log, const std::string& text)
     return n;
 }
 
-// Row-major orthographic view of half size 1 on a 100 × 100 viewport: (x, y) maps to window
-// ((x + 1) · 50, (y + 1) · 50).
-struct Tview
-{
-    double mv[4][4] = { { 1, 0, 0, 0 }, { 0, 1, 0, 0 }, { 0, 0, 1, 0 }, { 0, 0, 0, 1 } };
     double proj[4][4] = { { 1, 0, 0, 0 }, { 0, 1, 0, 0 }, { 0, 0, -0.1, 0 }, { 0, 0, 0, 1 } };
     core::Carray<double> vp;
     Tview()

@@ -3,6 +3,7 @@
 #include "Carray.h"
 #include "Cpolygon2.h"
 #include "testLogRecorder.h"
+#include "testSelectionView.h"
 
 #include <functional>
 #include <string>
@@ -17,11 +18,6 @@ using Tline = scan::CscanData::Tline;
 
 const unsigned char kOwn[3] = { 10, 20, 30 };
 
-// Row-major orthographic view of half size 1 on a 100 × 100 viewport: (x, y) maps to window
-// ((x + 1) · 50, (y + 1) · 50).
-struct Tview
-{
-    double mv[4][4] = { { 1, 0, 0, 0 }, { 0, 1, 0, 0 }, { 0, 0, 1, 0 }, { 0, 0, 0, 1 } };
     double proj[4][4] = { { 1, 0, 0, 0 }, { 0, 1, 0, 0 }, { 0, 0, -0.1, 0 }, { 0, 0, 0, 1 } };
     core::Carray<double> vp;
     Tview()
