@@ -5,9 +5,12 @@
 // are OpenMP loops with static partitions and reductions. No function catches exceptions.
 
 #include "Ccircle3.h"
+#include "Ccylinder3.h"
 #include "Cmatrix.h"
 #include "Cplane3.h"
 #include "Cpoint3.h"
+#include "Csphere3.h"
+#include "Tcone.h"
 
 #include <vector>
 
@@ -35,6 +38,30 @@ void fitCircle3D(const std::vector<math::Cpoint3<double>>& points,
 /// current centre contributes a zero row. Fewer than 3 points leave the circle unchanged. The
 /// solver's `math::CthrowMath` passes.
 void fitCircle2(math::Ccircle3<double>& circle, const std::vector<math::Cpoint3<double>>& points);
+
+/// Fits a sphere by `fitObject` (`maxIter` and `weights` passed on), starting from the centroid
+/// and the root-mean-square distance to it (the sphere given is not used as a start). No points:
+/// the sphere is unchanged. The decomposition's `math::CthrowMath` passes and leaves the sphere
+/// unchanged.
+void fitSphere3(const std::vector<math::Cpoint3<double>>& points, math::Csphere3<double>& sphere,
+    unsigned maxIter, bool weights);
+/// Fits a cylinder by `fitObject`, starting from the given axis and radius; the axis comes back
+/// with z ≥ 0. No points: unchanged; an exception of the fit leaves it unchanged.
+void fitCylinder2(const std::vector<math::Cpoint3<double>>& points,
+    math::Ccylinder3<double>& cylinder, unsigned maxIter, bool weights);
+/// Fits a cone by `fitObject`, starting from the given axis, radius and angle (the radius must
+/// be positive). A negative fitted angle is made positive with the axis reversed (the same
+/// cone); then the axis point moves to the projection of the lowest point along the axis (the
+/// centroid when no point lies below the centroid's plane), prints "D: <offset>" and takes the
+/// radius there. No points: unchanged; an exception of the fit leaves it unchanged.
+void fitCone2(
+    const std::vector<math::Cpoint3<double>>& points, Tcone& cone, unsigned maxIter, bool weights);
+/// A start cylinder: of a sample (every max(1, N / 1000)-th point), the three lines through the
+/// circles fitted in the planes normal to the principal axes, the one whose point distances
+/// spread least (ties to the later candidate), with their mean distance as radius. Prints which
+/// it chose. Fewer than 3 points give the invalid cylinder (NaN). Throws `int` 0 when the
+/// eigen-decomposition of the principal axes fails.
+void InitCyl(const std::vector<math::Cpoint3<double>>& points, math::Ccylinder3<double>& cylinder);
 
 /// The rotation by `angle` radians about `axis` (which is not normalised here):
 /// I + sin(angle)·K + (1 - cos(angle))·K², K the cross-product matrix of the axis. Positive
