@@ -18,23 +18,6 @@ using Tline = scan::CscanData::Tline;
 
 const unsigned char kOwn[3] = { 10, 20, 30 };
 
-    double proj[4][4] = { { 1, 0, 0, 0 }, { 0, 1, 0, 0 }, { 0, 0, -0.1, 0 }, { 0, 0, 0, 1 } };
-    core::Carray<double> vp;
-    Tview()
-    {
-        vp.allocate(4);
-        vp[0] = vp[1] = 0;
-        vp[2] = vp[3] = 100;
-    }
-    // Selects (value) the points with window x in [lo, hi].
-    void select(CglScnObject& o, float lo, float hi, bool value = true)
-    {
-        const math::Cpolygon2<float> poly(
-            std::vector<math::Cpoint2<float>> { { lo, 0 }, { hi, 0 }, { hi, 100 }, { lo, 100 } });
-        o.setSelection(poly, mv, proj, vp, value);
-    }
-};
-
 // Point i of a line at window x 5 + 10 i; y tells the lines apart.
 Tpoint at(int i, double y = 0)
 {
