@@ -4,6 +4,7 @@
 #include "Clog.h"
 #include "Cpolygon2.h"
 #include "calcSelection.h"
+#include "compactByMask.h"
 #include "maskRanges.h"
 #include "minBoundingBox.h"
 
@@ -30,33 +31,6 @@ void appendFixed(std::string& out, double v)
     char buffer[400]; // the largest double has 309 digits before the point
     const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 6);
     out.append(buffer, r.ptr);
-}
-
-// Moves the unselected elements to the front as the cloud's deletion does: i walks up, j down;
-// a selected element at i takes the place of the nearest unselected one at or below j. Returns
-// the number of unselected elements, which then are [0, result).
-template <class V> std::size_t compact(V& values, std::vector<bool>& mask)
-{
-    const std::size_t n = values.size();
-    std::size_t kept = static_cast<std::size_t>(std::count(mask.begin(), mask.end(), false));
-    if (n == 0)
-        return 0;
-    std::size_t i = 0;
-    std::size_t j = n - 1;
-    while (i < j) {
-        if (mask[i]) {
-            while (j > i && mask[j])
-                --j;
-            if (j == i)
-                break;
-            std::swap(values[i], values[j]);
-            mask[i] = false;
-            mask[j] = true;
-            --j;
-        }
-        ++i;
-    }
-    return kept;
 }
 
 } // namespace
@@ -115,8 +89,8 @@ template <class T> void CglObjPntsXYZ<T>::deleteSelection()
         colors[i] = pointColor(i);
 
     std::vector<bool> colorMask(selectionMask);
-    const std::size_t kept = compact(points, selectionMask);
-    compact(colors, colorMask);
+    const std::size_t kept = compactByMask(points, selectionMask);
+    compactByMask(colors, colorMask);
     points.resize(kept);
     selectionMask.resize(kept);
     colors.resize(kept);

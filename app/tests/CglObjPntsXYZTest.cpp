@@ -4,6 +4,7 @@
 #include "CglObjPntsXYZC.h"
 #include "Cpolygon2.h"
 #include "testLogRecorder.h"
+#include "testSelectionView.h"
 
 #include <algorithm>
 #include <omp.h>
@@ -31,28 +32,6 @@ std::size_t warnings(const TlogRecorder& log, const std::string& text)
             && e.text == text;
     return n;
 }
-
-// Row-major orthographic view of half size 1 on a 100 × 100 viewport: (x, y) maps to window
-// ((x + 1) · 50, (y + 1) · 50).
-struct Tview
-{
-    double mv[4][4] = { { 1, 0, 0, 0 }, { 0, 1, 0, 0 }, { 0, 0, 1, 0 }, { 0, 0, 0, 1 } };
-    double proj[4][4] = { { 1, 0, 0, 0 }, { 0, 1, 0, 0 }, { 0, 0, -0.1, 0 }, { 0, 0, 0, 1 } };
-    core::Carray<double> vp;
-    Tview()
-    {
-        vp.allocate(4);
-        vp[0] = vp[1] = 0;
-        vp[2] = vp[3] = 100;
-    }
-    // Selects (value) the points with window x in [lo, hi].
-    template <class O> void select(O& o, float lo, float hi, bool value = true)
-    {
-        const math::Cpolygon2<float> poly(
-            std::vector<math::Cpoint2<float>> { { lo, 0 }, { hi, 0 }, { hi, 100 }, { lo, 100 } });
-        o.setSelection(poly, mv, proj, vp, value);
-    }
-};
 
 // n points along x at window x 5, 15, 25, ... (point i at ((i + 0.5) · 10 / 50 − 1, 0, −1)).
 template <class T> std::vector<T> row(std::size_t n)

@@ -52,7 +52,8 @@ public:
     /// 4 GiB of IFF, all before the file is touched; CthrowBase::ERR_FILECREAT or ERR_FILESAVE
     /// when the file cannot be written, leaving an existing file intact.
     static void write_bin(std::string file, const CscanData& data, unsigned int limit);
-    /// Reads `file` into `data`, replacing its contents. A file of at most `limit` bytes is
+    /// Reads `file` into `data`, replacing its contents. A file that begins with "SCNB" is read
+    /// by `CscandataOld_io::read_bin` (its errors pass through). A file of at most `limit` bytes is
     /// mapped, a larger one read as a stream. The first chunk must be a FORM or carry the type
     /// "SCN " (else CthrowBase::ERR_DATAFORMAT with the file name, `data` untouched). A FORM
     /// without "SCDI" gives empty data; one with "SCDI" but without "SCDO" or "SCDP" fails with

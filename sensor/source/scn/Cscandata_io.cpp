@@ -7,6 +7,8 @@
 #include "io/CwriterIFF.h"
 #include "platform/PatomicFile.h"
 #include "platform/Psystem.h"
+#include "scanDataReplace.h"
+#include "scn/CscandataOld_io.h"
 #include "stdEmpty.h"
 
 #include <boost/iostreams/device/array.hpp>
@@ -252,22 +254,6 @@ void writeChunk(CwriterIFF& writer, std::uint32_t id, std::uint64_t size,
     writer.pushChunk(id, CparseIFF::ID_NULL, static_cast<std::uint32_t>(size));
     body(writer.getStream());
     writer.popChunk();
-}
-
-/// Moves what was read into `data`, which keeps its precision and lock.
-void adopt(CscanData& data, CscanData& read)
-{
-    data.clear();
-    data.scnScriptInfo().swap(read.scnScriptInfo());
-    data.scnStrInfo().swap(read.scnStrInfo());
-    data.scnVecData().swap(read.scnVecData());
-    data.setSceneConfig(read.getSceneConfig());
-    const CscanDataDefs::TcloudInfo& from = read.scnCloudInfo();
-    CscanDataDefs::TcloudInfo& to = data.scnCloudInfo();
-    to.numPoints = from.numPoints;
-    to.numRecords = from.numRecords;
-    to.scanID = from.scanID;
-    to.state = from.state;
 }
 
 } // namespace
@@ -593,8 +579,12 @@ void Cscandata_io::read_bin(std::string file, CscanData& data, unsigned int limi
     {
         std::ifstream head(file, std::ios::binary);
         char magic[4] = {};
-        if (head.read(magic, 4) && std::memcmp(magic, "SCNB", 4) == 0)
-            CORE_THROW(CthrowBase(CthrowBase::ERR_FILESUPPORT, std::c_empty) << file);
+        if (head.read(magic, 4) && std::memcmp(magic, "SCNB", 4) == 0) {
+            // The older forms have a reader of their own.
+            head.close();
+            CscandataOld_io::read_bin(file, data);
+            return;
+        }
     }
 
     // Read into a record of its own: `data` changes only when the whole file was read.
@@ -618,7 +608,7 @@ void Cscandata_io::read_bin(std::string file, CscanData& data, unsigned int limi
         reader.open(file);
         readFrom(reader);
     }
-    adopt(data, read);
+    replaceScanData(data, read);
 }
 
 } // namespace scan
