@@ -10,6 +10,7 @@
 #include <string>
 
 class CglView;
+class CloadGuard;
 class CobjManager;
 class CprogressObject;
 class CuiDlgConfig;
@@ -22,6 +23,8 @@ class CuiWgtSmoothing;
 class CuiWgtThinning;
 class CversionInfo;
 class QActionGroup;
+class QDragEnterEvent;
+class QDropEvent;
 class QProgressBar;
 class QTimer;
 
@@ -78,6 +81,10 @@ public:
     std::uint32_t loadCount = 0;
 
 protected:
+    /// Accepts dragged file lists ("text/uri-list"); a move is refused.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    /// Loads the dropped regular files in their order without a dialog; a move is refused.
+    void dropEvent(QDropEvent* event) override;
     /// Escape prints "main::ESC" and goes to the view (it breaks off a mouse selection); every
     /// other key is dropped.
     void keyPressEvent(QKeyEvent* e) override;
@@ -128,8 +135,15 @@ private slots:
     void on_actionScreenshot_triggered();
     /// The about box with the version text, run modally.
     void on_actionShowAppInfo_triggered();
+    /// Opens the files of `fileList`, or those chosen in the dialog when it is empty, each in
+    /// a reader thread, into new scene objects in the load colours. Bad files give a warning
+    /// and the next file follows; a failure ends the command with a critical box "Datei laden".
+    /// Always empties `fileList`.
+    void on_actionLoadFile_triggered();
 
 private:
+    /// The open command's work; `guard` restores the window however it ends.
+    void loadFiles(CloadGuard& guard);
     /// Tabifies `dock` with the object-tree dock, shows and raises it.
     void showDock(QDockWidget* dock);
     /// Sets the projection flag, reloads the projection and redraws.

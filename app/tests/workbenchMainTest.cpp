@@ -1,5 +1,7 @@
 #include "workbenchMain.h"
 
+#include "CglObjectBase.h"
+#include "CglView.h"
 #include "CuiGLMainWindow.h"
 #include "testFiles.h"
 
@@ -119,17 +121,21 @@ TEST(workbenchMain,
     const std::string oldDir = std::filesystem::current_path().string();
     std::filesystem::current_path(elsewhere.path());
 
+    std::ofstream(elsewhere.file("erste.xyz")) << "0 0 0\n1 1 1\n";
     QStringList files;
+    std::vector<std::string> loaded;
     bool visible = false;
     QString title;
     QTimer timer;
     whenShown(timer, [&](CuiGLMainWindow& window) {
         files = window.fileList;
+        for (const CglObjectBase* object : window.glView->scene.objects)
+            loaded.push_back(object->getName());
         visible = window.isVisible();
         title = window.windowTitle();
         window.close();
     });
-    char first[] = "/daten/erste.xyz";
+    char first[] = "erste.xyz";
     char second[] = "/daten/zweite.xyz";
     char* argv[] = { s_program, first, second, nullptr };
     const int result = workbenchMain(
@@ -139,8 +145,9 @@ TEST(workbenchMain,
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(visible);
     EXPECT_EQ(title, QStringLiteral("Talvor Wendra"));
-    // Only the first argument is taken.
-    EXPECT_TRUE(files.isEmpty() || files == QStringList { QStringLiteral("/daten/erste.xyz") });
+    // Only the first argument is taken, and loaded once the window is up.
+    EXPECT_TRUE(files.isEmpty());
+    EXPECT_EQ(loaded, std::vector<std::string> { "erste.xyz  0" });
     EXPECT_TRUE(std::filesystem::exists(ConfigBesideProgram::path()));
     EXPECT_FALSE(std::filesystem::exists(elsewhere.file("config.ini")));
     EXPECT_EQ(mainWindow(), nullptr);
