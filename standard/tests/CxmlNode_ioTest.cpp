@@ -253,6 +253,20 @@ TEST(CxmlNode_io, ReadMarksCdataAndWriteGivesItBack)
     EXPECT_EQ(dumpSorted(root), dumpRead(written));
 }
 
+// A CDATA value holding the end marker "]]>" lost it on the way through a file.
+TEST(CxmlNode_io, CdataValueWithTheEndMarkerReadsBackUnchanged)
+{
+    for (const char* value : { "a ]]> b", "]]>", "x]]>]]>y]]", "]]]>>" }) {
+        SCOPED_TRACE(value);
+        CxmlNode root("r");
+        CxmlNode* node = root.insertNode("p", value);
+        node->setObjectTypeCDATA(true);
+        CxmlNode read;
+        readText(writeText(root), read);
+        EXPECT_EQ(dumpSorted(root), dump(read));
+    }
+}
+
 TEST(CxmlNode_io, RootValueIsWrittenAsPlainText)
 {
     CxmlNode root("r");

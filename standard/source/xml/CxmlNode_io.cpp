@@ -162,6 +162,20 @@ std::string documentNamespace(const CxmlNode& root, std::string& declaration)
     return uri;
 }
 
+/// Appends `value` as CDATA. A section cannot hold "]]>", so the value is cut after each "]]"
+/// that such an end marker begins with, and the pieces go into adjacent sections; a reader joins
+/// the text of adjacent sections, so the value reads back unchanged.
+void appendCdata(DOMDocument* doc, DOMElement* element, const std::string& value)
+{
+    std::size_t start = 0;
+    for (std::size_t end = value.find("]]>"); end != std::string::npos;
+         end = value.find("]]>", end + 2)) {
+        element->appendChild(doc->createCDATASection(CdomText(value.substr(start, end + 2 - start))));
+        start = end + 2;
+    }
+    element->appendChild(doc->createCDATASection(CdomText(value.substr(start))));
+}
+
 /// Appends the elements of the children of `root` below `rootElement`, depth first, without
 /// recursion.
 void appendChildren(DOMDocument* doc, DOMElement* rootElement, const CxmlNode& root)
@@ -189,11 +203,10 @@ void appendChildren(DOMDocument* doc, DOMElement* rootElement, const CxmlNode& r
                 "Elemente tiefer als " + std::to_string(s_maxWriteDepth) + " Ebenen verschachtelt");
         const CxmlNode& node = *item.node;
         DOMElement* element = doc->createElement(CdomText(node.getNodeName()));
-        const CdomText value(node.getNodeValue());
         if (node.isObjectTypeCDATA())
-            element->appendChild(doc->createCDATASection(value));
+            appendCdata(doc, element, node.getNodeValue());
         else
-            element->appendChild(doc->createTextNode(value));
+            element->appendChild(doc->createTextNode(CdomText(node.getNodeValue())));
         item.parent->appendChild(element);
         setAttributes(element, node, std::string());
         pushChildren(node, element, item.depth + 1);
