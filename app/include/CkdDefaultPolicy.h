@@ -97,11 +97,19 @@ public:
     std::uint32_t progressStep = 0; ///< leaves per progress step
 
 private:
+    struct TbuildState;
+
     void allocateRecords(std::size_t count);
     void releaseRoot();
-    TkdElem<T>* buildSubtree(std::uint32_t lo, std::uint32_t hi, unsigned char depth);
+    /// The node for records lo..hi, taken from the section's range of the pool; null for one
+    /// record (a leaf).
+    Tnode* takeNode(TbuildState& state, std::uint32_t lo, std::uint32_t hi);
+    /// Fills `node` over records lo..hi (or returns the record when `node` is null).
+    TkdElem<T>* buildSubtree(
+        TbuildState& state, Tnode* node, std::uint32_t lo, std::uint32_t hi, unsigned char depth);
     const T* selectKth(std::uint32_t lo, std::uint32_t hi, std::uint32_t k, int axis);
-    void countLeaf(unsigned char depth);
+    void countLeaf(TbuildState& state, unsigned char depth);
+    void flushProgress(TbuildState& state);
 };
 
 /// The kd-tree of a run together with the run's controls, as the distance and thinning kernels

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <type_traits>
 
 namespace kora3D {
 
@@ -16,27 +17,76 @@ enum : unsigned char {
     KD_TAKEN = 0x02 ///< leaf: its point is taken (set by callers); node: every leaf below is
 };
 
-/// What every kd-tree element begins with: its flags, then a point (a leaf's point, or a node's
-/// split point). The flags are atomic because concurrent queries mark internal nodes.
-template <class T> struct TkdElem
+/// The coordinate type of a point type: the tree precision.
+template <class T> using TkdCoord = std::remove_cv_t<decltype(T::x)>;
+
+namespace kdDetail {
+
+/// Whether a node keeps its split coordinate in the gap after the flags byte (single
+/// precision: a node stays 32 bytes) or after its children (double precision).
+template <class T> constexpr bool splitInGap = sizeof(TkdCoord<T>) <= 4;
+
+/// The leading fields of every element: the flags, then a point.
+template <class T, bool Gap = splitInGap<T>> struct TkdHead
 {
     std::atomic<unsigned char> flags;
     const T* point;
+};
+/// The same with the gap after the flags byte filled by a node's split coordinate; records
+/// leave it unused.
+template <class T> struct TkdHead<T, true>
+{
+    std::atomic<unsigned char> flags;
+    TkdCoord<T> gapSplit;
+    const T* point;
+};
 
-    bool isLeaf() const { return flags.load(std::memory_order_relaxed) & KD_LEAF; }
-    bool isTaken() const { return flags.load(std::memory_order_relaxed) & KD_TAKEN; }
+/// Where the split coordinate goes when it does not fit in the gap.
+template <class T, bool Gap = splitInGap<T>> struct TkdSplitTail
+{
+    TkdCoord<T> tailSplit;
+};
+template <class T> struct TkdSplitTail<T, true>
+{
+};
+
+} // namespace kdDetail
+
+/// What every kd-tree element begins with: its flags, then a point (a leaf's point, or a node's
+/// split point). The flags are atomic because concurrent queries mark internal nodes.
+template <class T> struct TkdElem : kdDetail::TkdHead<T>
+{
+    bool isLeaf() const { return this->flags.load(std::memory_order_relaxed) & KD_LEAF; }
+    bool isTaken() const { return this->flags.load(std::memory_order_relaxed) & KD_TAKEN; }
     /// Marks the element taken (atomic bitwise or).
-    void take() { flags.fetch_or(KD_TAKEN, std::memory_order_relaxed); }
+    void take() { this->flags.fetch_or(KD_TAKEN, std::memory_order_relaxed); }
 };
 
 /// A leaf: one per point, kept in the tree's record array.
 template <class T> using TkdRecord = TkdElem<T>;
 
-/// An internal node; each child is a node or a record.
-template <class T> struct TkdNode : TkdElem<T>
+/// An internal node; each child is a node or a record. The node repeats the split point's
+/// coordinate on its axis, so that a descent compares against it without reading the caller's
+/// point.
+template <class T> struct TkdNode : TkdElem<T>, kdDetail::TkdSplitTail<T>
 {
     TkdElem<T>* left;
     TkdElem<T>* right;
+
+    TkdCoord<T> split() const
+    {
+        if constexpr (kdDetail::splitInGap<T>)
+            return this->gapSplit;
+        else
+            return this->tailSplit;
+    }
+    void setSplit(TkdCoord<T> value)
+    {
+        if constexpr (kdDetail::splitInGap<T>)
+            this->gapSplit = value;
+        else
+            this->tailSplit = value;
+    }
 };
 
 /// The pool of internal nodes: a few large zero-filled blocks, handed out one node at a time.
@@ -56,6 +106,39 @@ public:
     void init(std::uint32_t count);
     /// The next free node, null when the pool is exhausted.
     TkdNode<T>* getNode();
+
+private:
+    struct Tblock
+    {
+        std::unique_ptr<TkdNode<T>[]> nodes;
+        std::size_t size = 0;
+    };
+    using Titer = typename std::list<Tblock>::iterator;
+
+public:
+    /// Hands out the nodes of the pool in order from a given index on, independently of
+    /// `getNode` and of other cursors: two threads that build disjoint subtrees each take their
+    /// nodes from their own range of the pool without a lock.
+    class Tcursor
+    {
+    public:
+        /// The next node of the range, null past the pool's end.
+        TkdNode<T>* next()
+        {
+            while (m_block != m_end && m_index == m_block->size) {
+                ++m_block;
+                m_index = 0;
+            }
+            return m_block == m_end ? nullptr : &m_block->nodes[m_index++];
+        }
+
+    private:
+        friend class CkdMemMan;
+        Titer m_block, m_end;
+        std::size_t m_index = 0;
+    };
+    /// A cursor at node `index` of the pool (counted over its blocks).
+    Tcursor cursorAt(std::uint32_t index);
     /// Calls `f(node)` for the first `requested` nodes, block by block.
     template <class F> void forEachNode(F f)
     {
@@ -68,12 +151,6 @@ public:
     std::size_t blockCount() const { return blocks.size(); }
 
 private:
-    struct Tblock
-    {
-        std::unique_ptr<TkdNode<T>[]> nodes;
-        std::size_t size = 0;
-    };
-
     std::list<Tblock> blocks;
     std::uint32_t requested = 0;
     std::uint32_t cursorIndex = 0;

@@ -39,12 +39,6 @@ template <class P, class Q> bool follows(const P& p, const Q& q, int axis, doubl
     return false;
 }
 
-// p precedes q in the kd order along `axis`.
-template <class P> bool precedes(const P& p, const P& q, int axis)
-{
-    return follows(q, p, axis, 0.0);
-}
-
 // The squared distance in the tree precision S: each difference (formed in the wider of the two
 // coordinate types), square and partial sum is stored in S.
 template <class T, class Q> double squaredDistance(const T& p, const Q& q)
@@ -67,10 +61,25 @@ template <class T> bool bothChildrenTaken(const TkdNode<T>& node)
     return node.left->isTaken() && node.right->isTaken();
 }
 
+inline int nextAxis(int a)
+{
+    return a == 2 ? 0 : a + 1;
+}
+
+// The query's coordinates in double, as every comparison with a split takes them.
+template <class Q> struct TqueryCoords
+{
+    explicit TqueryCoords(const Q& q)
+        : c { double(q.x), double(q.y), double(q.z) }
+    {
+    }
+    double c[3];
+};
+
 // The descent of searchNearest and searchNearestApprox: left children recursively, right
 // children in the loop, each side only where the query lies within `search.band()` of it;
-// `search.leaf(e)` judges a leaf.
-template <class T, class Search> void descend(Search& search, TkdElem<T>* e, unsigned char depth)
+// `search.leaf(e)` judges a leaf. `a` is the axis of e's depth.
+template <class T, class Search> void descend(Search& search, TkdElem<T>* e, int a)
 {
     if (e->isTaken())
         return;
@@ -84,15 +93,14 @@ template <class T, class Search> void descend(Search& search, TkdElem<T>* e, uns
             node->take();
             return;
         }
-        const int a = depth % 3;
-        const double s = coordAt(*node->point, a);
-        const double qa = coordAt(search.q, a);
+        const double s = node->split();
+        const double qa = search.qc.c[a];
+        a = nextAxis(a);
         if (s >= qa - search.band())
-            descend<T>(search, node->left, static_cast<unsigned char>(depth + 1));
+            descend<T>(search, node->left, a);
         if (!(qa + search.band() > s))
             return;
         e = node->right;
-        depth = static_cast<unsigned char>(depth + 1);
         if (e->isTaken())
             return;
     }
@@ -102,6 +110,7 @@ template <class T, class Search> void descend(Search& search, TkdElem<T>* e, uns
 template <class T, class Q> struct CnearestSearch
 {
     const Q& q;
+    TqueryCoords<Q> qc;
     double r;
     TkdElem<T>* best = nullptr;
 
@@ -116,30 +125,38 @@ template <class T, class Q> struct CnearestSearch
     }
 };
 
-// searchNearestApprox: the fixed band ε; the nearest of the leaves reached.
+// searchNearestApprox: the fixed band ε; the nearest of the leaves reached (the best's squared
+// distance is kept, it is the same value computed anew).
 template <class T, class Q> struct CapproxSearch
 {
     const Q& q;
+    TqueryCoords<Q> qc;
     double eps;
     TkdElem<T>* best = nullptr;
+    double bestD2 = 0;
 
     double band() const { return eps; }
     void leaf(TkdElem<T>* e)
     {
-        if (!best || squaredDistance(*e->point, q) <= squaredDistance(*best->point, q))
+        const double d2 = squaredDistance(*e->point, q);
+        if (!best || d2 <= bestD2) {
             best = e;
+            bestD2 = d2;
+        }
     }
 };
 
-// searchRadius: every untaken leaf within r.
+// searchRadius: every untaken leaf within r. The tests against a split compare the split's
+// coordinate first and fall back to the following axes only when the values are equal.
 template <class T, class Q> struct CradiusSearch
 {
     const Q& q;
+    TqueryCoords<Q> qc;
     double r;
     double eps;
     std::vector<TkdElem<T>*>& result;
 
-    void visit(TkdElem<T>* e, unsigned char depth)
+    void visit(TkdElem<T>* e, int a)
     {
         if (e->isTaken())
             return;
@@ -155,18 +172,123 @@ template <class T, class Q> struct CradiusSearch
                 node->take();
                 return;
             }
-            const int a = depth % 3;
-            if (follows(*node->point, q, a, r + eps))
-                visit(node->left, static_cast<unsigned char>(depth + 1));
-            if (!follows(q, *node->point, a, r))
+            const double s = node->split(), qa = qc.c[a];
+            const double sOff = s + (r + eps), qOff = qa + r;
+            const bool left = sOff != qa ? sOff > qa : follows(*node->point, q, a, r + eps);
+            const bool right = qOff != s ? qOff > s : follows(q, *node->point, a, r);
+            a = nextAxis(a);
+            if (left)
+                visit(node->left, a);
+            if (!right)
                 return;
             e = node->right;
-            depth = static_cast<unsigned char>(depth + 1);
             if (e->isTaken())
                 return;
         }
     }
 };
+
+// Coordinate A of p, in the point's own type.
+template <int A, class P> auto coord(const P& p)
+{
+    if constexpr (A == 0)
+        return p.x;
+    else if constexpr (A == 1)
+        return p.y;
+    else
+        return p.z;
+}
+
+// -1, 0 or 1 as a is below, equal to or above b; NaN counts as above every number and equal to
+// itself, so that the order stays a strict weak order when a cloud holds NaN points.
+template <class S> int compareCoord(S a, S b)
+{
+    if (a < b)
+        return -1;
+    if (b < a)
+        return 1;
+    const bool aNaN = a != a, bNaN = b != b;
+    return aNaN == bNaN ? 0 : (aNaN ? 1 : -1);
+}
+
+// p precedes q in the kd order along axis A; the coordinates compare in their own type, which
+// gives the same order as comparing them widened to double. NaN coordinates come last.
+template <int A, class T> bool precedesOn(const T& p, const T& q)
+{
+    constexpr int B = (A + 1) % 3, C = (A + 2) % 3;
+    if (const int c = compareCoord(coord<A>(p), coord<A>(q)))
+        return c < 0;
+    if (const int c = compareCoord(coord<B>(p), coord<B>(q)))
+        return c < 0;
+    return compareCoord(coord<C>(p), coord<C>(q)) < 0;
+}
+
+// The split value a node keeps: the split point's coordinate, or +∞ when it is NaN. The NaN
+// points follow all others, so every number lies on the left of such a split, and a descent
+// that compares with +∞ still reaches them (the right side holds NaN coordinates only, which no
+// query finds).
+template <class T> TkdCoord<T> splitValue(const T& p, int axis)
+{
+    const TkdCoord<T> v = axis == 0 ? p.x : (axis == 1 ? p.y : p.z);
+    return v != v ? std::numeric_limits<TkdCoord<T>>::infinity() : v;
+}
+
+// How far ahead the partition loops ask for the points they are going to compare.
+constexpr std::uint32_t kPrefetch = 16;
+
+// The median-of-three partitioning quickselect over the records lo..hi along axis A:
+// afterwards position k holds the record that a full sort in kd order would put there, none
+// before it follows it and none after it precedes it. Only the point pointers move (every record
+// carries KD_LEAF alone).
+template <int A, class T>
+const T* selectKthOn(TkdRecord<T>* rec, std::uint32_t lo, std::uint32_t hi, std::uint32_t k)
+{
+    const auto before = [&](std::uint32_t x, std::uint32_t y) {
+        return precedesOn<A>(*rec[x].point, *rec[y].point);
+    };
+    const auto exchange
+        = [&](std::uint32_t x, std::uint32_t y) { std::swap(rec[x].point, rec[y].point); };
+    std::uint32_t l = lo, r = hi;
+    for (;;) {
+        if (r <= l + 1) {
+            if (r == l + 1 && before(r, l))
+                exchange(l, r);
+            return rec[k].point;
+        }
+        const std::uint32_t m = l + (r - l) / 2;
+        exchange(m, l + 1);
+        if (before(r, l))
+            exchange(l, r);
+        if (before(r, l + 1))
+            exchange(l + 1, r);
+        if (before(l + 1, l))
+            exchange(l, l + 1);
+        const T pivot = *rec[l + 1].point;
+        const T* pivotPtr = rec[l + 1].point;
+        std::uint32_t i = l + 1, j = r;
+        for (;;) {
+            do {
+                ++i;
+                if (i + kPrefetch <= hi)
+                    __builtin_prefetch(rec[i + kPrefetch].point);
+            } while (i <= hi && precedesOn<A>(*rec[i].point, pivot));
+            do {
+                --j;
+                if (j >= lo + kPrefetch)
+                    __builtin_prefetch(rec[j - kPrefetch].point);
+            } while (precedesOn<A>(pivot, *rec[j].point));
+            if (j < i)
+                break;
+            exchange(i, j);
+        }
+        rec[l + 1].point = rec[j].point;
+        rec[j].point = pivotPtr;
+        if (j >= k)
+            r = j - 1;
+        if (j <= k)
+            l = i;
+    }
+}
 
 [[noreturn]] void throwSetPoints()
 {
@@ -241,6 +363,19 @@ template <class T> void CkdDefaultPolicy<T, 3>::setPoints(const TscanLines& line
     }
 }
 
+// What one of the two build sections keeps to itself: its range of the pool and its counts,
+// which are added up when both have finished. Progress steps count the leaves of both sections
+// together, in batches of `progressStep`.
+template <class T> struct CkdDefaultPolicy<T, 3>::TbuildState
+{
+    typename CkdMemMan<T>::Tcursor nodes;
+    std::atomic<std::uint32_t>* progressLeaves;
+    std::uint32_t nodeCount = 0;
+    std::uint32_t leafCount = 0;
+    std::uint32_t maxDepth = 0;
+    std::uint32_t pending = 0; ///< leaves not yet added to *progressLeaves
+};
+
 template <class T> void CkdDefaultPolicy<T, 3>::buildTree()
 {
     releaseRoot();
@@ -276,9 +411,21 @@ template <class T> void CkdDefaultPolicy<T, 3>::buildTree()
     try {
         Tnode* top = new Tnode();
         root = top;
-        nodeCount = 1;
         const std::uint32_t k = (n - 1) / 2;
         top->point = selectKth(0, n - 1, k, 0);
+        top->setSplit(splitValue(*top->point, 0));
+        // The two children of a node sit side by side in the pool, so that a descent that
+        // reads both children's flags finds them together. A subtree over m >= 2 records holds
+        // m - 2 nodes below its own: the left half (records 0..k) takes the pool's nodes after
+        // the root's children, the right half those after the left half's, so that neither
+        // section waits for the other.
+        std::atomic<std::uint32_t> progressLeaves { 0 };
+        TbuildState top2 { pool.cursorAt(0), &progressLeaves };
+        Tnode* leftNode = takeNode(top2, 0, k);
+        Tnode* rightNode = takeNode(top2, k + 1, n - 1);
+        const std::uint32_t leftBelow = k >= 1 ? k - 1 : 0;
+        TbuildState halves[2] = { { pool.cursorAt(top2.nodeCount), &progressLeaves },
+            { pool.cursorAt(top2.nodeCount + leftBelow), &progressLeaves } };
         bool failed = false;
         // Two sections on two threads of their own (not a setting that outlives the build).
 #pragma omp parallel sections num_threads(2)
@@ -286,7 +433,8 @@ template <class T> void CkdDefaultPolicy<T, 3>::buildTree()
 #pragma omp section
             {
                 try {
-                    top->left = buildSubtree(0, k, 1);
+                    top->left = buildSubtree(halves[0], leftNode, 0, k, 1);
+                    flushProgress(halves[0]);
                 } catch (...) {
 #pragma omp atomic write
                     failed = true;
@@ -295,13 +443,17 @@ template <class T> void CkdDefaultPolicy<T, 3>::buildTree()
 #pragma omp section
             {
                 try {
-                    top->right = buildSubtree(k + 1, n - 1, 1);
+                    top->right = buildSubtree(halves[1], rightNode, k + 1, n - 1, 1);
+                    flushProgress(halves[1]);
                 } catch (...) {
 #pragma omp atomic write
                     failed = true;
                 }
             }
         }
+        nodeCount = 1 + top2.nodeCount + halves[0].nodeCount + halves[1].nodeCount;
+        leafCount = halves[0].leafCount + halves[1].leafCount;
+        maxDepth = std::max(halves[0].maxDepth, halves[1].maxDepth);
         if (failed || !top->left || !top->right)
             throw std::runtime_error("subtree");
         built = true;
@@ -312,88 +464,71 @@ template <class T> void CkdDefaultPolicy<T, 3>::buildTree()
 }
 
 template <class T>
-TkdElem<T>* CkdDefaultPolicy<T, 3>::buildSubtree(
-    std::uint32_t lo, std::uint32_t hi, unsigned char depth)
+TkdNode<T>* CkdDefaultPolicy<T, 3>::takeNode(TbuildState& state, std::uint32_t lo, std::uint32_t hi)
 {
-    if (hi > lo) {
-        Tnode* node;
-#pragma omp critical
-        {
-            node = pool.getNode();
-            ++nodeCount;
-        }
-        if (!node)
-            throw std::bad_alloc();
-        const std::uint32_t k = lo + (hi - lo) / 2;
-        node->point = selectKth(lo, hi, k, depth % 3);
-        node->left = buildSubtree(lo, k, static_cast<unsigned char>(depth + 1));
-        node->right = buildSubtree(k + 1, hi, static_cast<unsigned char>(depth + 1));
-        return node;
-    }
-    countLeaf(depth);
-    return &records[lo];
+    if (hi == lo)
+        return nullptr;
+    Tnode* node = state.nodes.next();
+    if (!node)
+        throw std::bad_alloc();
+    ++state.nodeCount;
+    return node;
 }
 
-template <class T> void CkdDefaultPolicy<T, 3>::countLeaf(unsigned char depth)
+template <class T>
+TkdElem<T>* CkdDefaultPolicy<T, 3>::buildSubtree(
+    TbuildState& state, Tnode* node, std::uint32_t lo, std::uint32_t hi, unsigned char depth)
 {
-    std::uint32_t leaves;
-#pragma omp critical
-    {
-        leaves = ++leafCount;
-        if (depth > maxDepth)
-            maxDepth = depth;
+    if (!node) {
+        countLeaf(state, depth);
+        return &records[lo];
     }
-    if (progress && leaves % progressStep == 0)
+    const int axis = depth % 3;
+    const std::uint32_t k = lo + (hi - lo) / 2;
+    node->point = selectKth(lo, hi, k, axis);
+    node->setSplit(splitValue(*node->point, axis));
+    Tnode* left = takeNode(state, lo, k);
+    Tnode* right = takeNode(state, k + 1, hi);
+    const auto next = static_cast<unsigned char>(depth + 1);
+    node->left = buildSubtree(state, left, lo, k, next);
+    node->right = buildSubtree(state, right, k + 1, hi, next);
+    return node;
+}
+
+template <class T> void CkdDefaultPolicy<T, 3>::countLeaf(TbuildState& state, unsigned char depth)
+{
+    ++state.leafCount;
+    if (depth > state.maxDepth)
+        state.maxDepth = depth;
+    if (progress && ++state.pending == progressStep)
+        flushProgress(state);
+}
+
+// Adds the section's pending leaves to the shared count and advances the progress once for
+// every multiple of progressStep that the count passed.
+template <class T> void CkdDefaultPolicy<T, 3>::flushProgress(TbuildState& state)
+{
+    if (!progress || state.pending == 0)
+        return;
+    const std::uint32_t before
+        = state.progressLeaves->fetch_add(state.pending, std::memory_order_relaxed);
+    const std::uint32_t after = before + state.pending;
+    state.pending = 0;
+    for (std::uint32_t steps = after / progressStep - before / progressStep; steps > 0; --steps)
         progress->increase();
 }
 
-// The median-of-three partitioning quickselect: afterwards position k holds the record that a
-// full sort in kd order along `axis` would put there, none before it follows it and none after
-// it precedes it. Only the point pointers move (every record carries KD_LEAF alone).
 template <class T>
 const T* CkdDefaultPolicy<T, 3>::selectKth(
     std::uint32_t lo, std::uint32_t hi, std::uint32_t k, int axis)
 {
-    Trecord* rec = records.get();
-    const auto before = [&](std::uint32_t x, std::uint32_t y) {
-        return precedes(*rec[x].point, *rec[y].point, axis);
-    };
-    const auto exchange
-        = [&](std::uint32_t x, std::uint32_t y) { std::swap(rec[x].point, rec[y].point); };
-    std::uint32_t l = lo, r = hi;
-    for (;;) {
-        if (r <= l + 1) {
-            if (r == l + 1 && before(r, l))
-                exchange(l, r);
-            return rec[k].point;
-        }
-        const std::uint32_t m = l + (r - l) / 2;
-        exchange(m, l + 1);
-        if (before(r, l))
-            exchange(l, r);
-        if (before(r, l + 1))
-            exchange(l + 1, r);
-        if (before(l + 1, l))
-            exchange(l, l + 1);
-        const T* pivot = rec[l + 1].point;
-        std::uint32_t i = l + 1, j = r;
-        for (;;) {
-            do
-                ++i;
-            while (i <= hi && precedes(*rec[i].point, *pivot, axis));
-            do
-                --j;
-            while (precedes(*pivot, *rec[j].point, axis));
-            if (j < i)
-                break;
-            exchange(i, j);
-        }
-        rec[l + 1].point = rec[j].point;
-        rec[j].point = pivot;
-        if (j >= k)
-            r = j - 1;
-        if (j <= k)
-            l = i;
+    switch (axis) {
+    case 0:
+        return selectKthOn<0>(records.get(), lo, hi, k);
+    case 1:
+        return selectKthOn<1>(records.get(), lo, hi, k);
+    default:
+        return selectKthOn<2>(records.get(), lo, hi, k);
     }
 }
 
@@ -403,7 +538,7 @@ const T* CkdDefaultPolicy<T, 3>::searchNearest(const Q& q, double radius)
 {
     if (!built || radius < 0)
         return nullptr;
-    CnearestSearch<T, Q> search { q, radius + kdEpsilon<Tcoord<T>>() };
+    CnearestSearch<T, Q> search { q, TqueryCoords<Q>(q), radius + kdEpsilon<Tcoord<T>>() };
     descend<T>(search, root, 0);
     return search.best ? search.best->point : nullptr;
 }
@@ -414,7 +549,7 @@ TkdRecord<T>* CkdDefaultPolicy<T, 3>::searchNearestApprox(const Q& q)
 {
     if (!built)
         return nullptr;
-    CapproxSearch<T, Q> search { q, kdEpsilon<Tcoord<T>>() };
+    CapproxSearch<T, Q> search { q, TqueryCoords<Q>(q), kdEpsilon<Tcoord<T>>() };
     descend<T>(search, root, 0);
     return search.best;
 }
@@ -427,7 +562,7 @@ void CkdDefaultPolicy<T, 3>::searchRadius(const Q& q, double radius, std::vector
     if (!built || radius < 0)
         return;
     const double eps = kdEpsilon<Tcoord<T>>();
-    CradiusSearch<T, Q> search { q, radius + eps, eps, result };
+    CradiusSearch<T, Q> search { q, TqueryCoords<Q>(q), radius + eps, eps, result };
     search.visit(root, 0);
 }
 

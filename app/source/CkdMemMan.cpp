@@ -63,7 +63,25 @@ template <class T> TkdNode<T>* CkdMemMan<T>::getNode()
     return &cursorBlock->nodes[cursorIndex++];
 }
 
-#define KORA3D_MEMMAN(T) template class CkdMemMan<T>;
+template <class T> typename CkdMemMan<T>::Tcursor CkdMemMan<T>::cursorAt(std::uint32_t index)
+{
+    Tcursor cursor;
+    cursor.m_end = blocks.end();
+    cursor.m_block = blocks.begin();
+    std::size_t skip = index;
+    while (cursor.m_block != cursor.m_end && skip >= cursor.m_block->size) {
+        skip -= cursor.m_block->size;
+        ++cursor.m_block;
+    }
+    cursor.m_index = skip;
+    return cursor;
+}
+
+// Records stay 16 bytes; nodes 32 bytes in single and 40 in double precision.
+#define KORA3D_MEMMAN(T)                                                                           \
+    template class CkdMemMan<T>;                                                                   \
+    static_assert(sizeof(TkdRecord<T>) == 16);                                                     \
+    static_assert(sizeof(TkdNode<T>) == (kdDetail::splitInGap<T> ? 32 : 40));
 KORA3D_FOR_EACH_POINT_TYPE(KORA3D_MEMMAN)
 #undef KORA3D_MEMMAN
 

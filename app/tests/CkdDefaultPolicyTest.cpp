@@ -4,6 +4,7 @@
 #include "CglPointC.h"
 #include "CprogressObject.h"
 #include "CthrowKora3D.h"
+#include "testClouds.h"
 #include "testFiles.h"
 #include "testLogTexts.h"
 #include "testProgress.h"
@@ -30,41 +31,10 @@ using math::Cpoint3;
 
 namespace {
 
-template <class P> using Tcoord = std::remove_cv_t<decltype(std::declval<P>().x)>;
-
-// The tree's squared distance, written out independently: differences in the wider type, each
-// difference, square and partial sum stored in the tree precision S.
-template <class T, class Q> double referenceD2(const T& p, const Q& q)
-{
-    using S = Tcoord<T>;
-    using W = std::common_type_t<S, Tcoord<Q>>;
-    S d[3] = { S(W(p.x) - W(q.x)), S(W(p.y) - W(q.y)), S(W(p.z) - W(q.z)) };
-    S sq[3] = { d[0] * d[0], d[1] * d[1], d[2] * d[2] };
-    S partial = sq[0] + sq[1];
-    S sum = partial + sq[2];
-    return double(sum);
-}
-
-template <class P> P makePoint(double x, double y, double z)
-{
-    P p;
-    p.x = static_cast<Tcoord<P>>(x);
-    p.y = static_cast<Tcoord<P>>(y);
-    p.z = static_cast<Tcoord<P>>(z);
-    if constexpr (!std::is_same_v<P, Cpoint3<Tcoord<P>>>)
-        p.r = p.g = p.b = 0;
-    return p;
-}
-
-template <class P> std::vector<P> randomCloud(int n, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<double> u(-5, 5);
-    std::vector<P> points;
-    for (int i = 0; i < n; ++i)
-        points.push_back(makePoint<P>(u(random), u(random), u(random)));
-    return points;
-}
+using testClouds::makePoint;
+using testClouds::randomCloud;
+using testClouds::referenceD2;
+using testClouds::Tcoord;
 
 // A 5 x 5 x 5 grid of unit spacing, every point twice: many equal coordinates on every axis.
 template <class P> std::vector<P> gridCloud()
@@ -118,6 +88,11 @@ template <class T> void expectValidTree(const CkdDefaultPolicy<T, 3>& tree)
               walk(node->right, depth + 1, right);
               const int a = depth % 3;
               const Cpoint3<double> s = wide(*node->point);
+              EXPECT_EQ(coordAt(s, a), double(node->split()));
+              // Two internal children sit side by side in the pool (when it is one block).
+              if (tree.pool.blockCount() == 1 && !node->left->isLeaf() && !node->right->isLeaf())
+                  EXPECT_EQ(static_cast<const TkdNode<T>*>(node->left) + 1,
+                      static_cast<const TkdNode<T>*>(node->right));
               for (const T* p : left)
                   EXPECT_FALSE(follows(wide(*p), s, a));
               for (const T* p : right)
@@ -235,6 +210,44 @@ TEST(CkdDefaultPolicy, QueriesMatchBruteForceForEveryPrecisionAndCloud)
     }
 }
 
+// NaN points sort after all others on every axis and split as +∞: no query finds them, and
+// they hide no other point, also when one of them is the split point of a node.
+TEST(CkdDefaultPolicy, NaNPointsHideNoOtherPoint)
+{
+    using F = Cpoint3<float>;
+    using D = Cpoint3<double>;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const int nanCount : { 1, 7, 150 }) {
+        SCOPED_TRACE(std::to_string(nanCount) + " NaN points");
+        auto cloud = randomCloud<D>(300, 31);
+        for (int i = 0; i < nanCount; ++i)
+            cloud[(i * 37) % cloud.size()][i % 3] = nan;
+        CkdDefaultPolicy<D, 3> tree;
+        tree.setPoints(cloud);
+        ASSERT_TRUE(tree.built);
+        std::vector<kora3D::TkdRecord<D>*> found;
+        for (const F& q : randomCloud<F>(40, 32)) {
+            std::multiset<const D*> expected;
+            for (const D& p : cloud)
+                if (referenceD2(p, q) <= 1.5 * 1.5)
+                    expected.insert(&p);
+            tree.searchRadius(q, 1.5 - kora3D::kdEpsilon<double>(), found);
+            std::multiset<const D*> got;
+            for (const auto* rec : found)
+                got.insert(rec->point);
+            EXPECT_EQ(expected, got);
+            const D* nearest = tree.searchNearest(q, 1.5);
+            EXPECT_EQ(expected.empty(), nearest == nullptr);
+            if (nearest)
+                for (const D* p : expected)
+                    EXPECT_LE(referenceD2(*nearest, q), referenceD2(*p, q));
+        }
+        for (const D& p : cloud)
+            if (std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z))
+                EXPECT_EQ(nullptr, tree.searchNearest(p, 10.0));
+    }
+}
+
 TEST(CkdDefaultPolicy, EpsilonIsOneMillionthInTheTreePrecision)
 {
     EXPECT_EQ(1e-6, kora3D::kdEpsilon<double>());
@@ -330,6 +343,28 @@ TEST(CkdDefaultPolicy, BelowAHundredPointsTheBuildStepsOncePerLeaf)
     EXPECT_EQ(1u, tree.progressStep);
 }
 
+// Both halves of the tree count their leaves towards one progress: one step per progressStep
+// leaves of the whole build, also where a step spans the two halves.
+TEST(CkdDefaultPolicy, TheBuildStepsOncePerProgressStepOfLeaves)
+{
+    const struct
+    {
+        int points;
+        int steps;
+    } cases[] = { { 2, 2 }, { 100, 100 }, { 101, 101 }, { 999, 111 }, { 1234, 102 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.points) + " points");
+        testProgress::TstepCounter counter;
+        CprogressObject progress;
+        progress.setHandler(&counter);
+        const auto cloud = randomCloud<Cpoint3<float>>(c.points, 21);
+        CkdDefaultPolicy<Cpoint3<float>, 3> tree;
+        tree.progress = &progress;
+        tree.setPoints(cloud);
+        EXPECT_EQ(c.steps, counter.steps);
+    }
+}
+
 TEST(CkdDefaultPolicy, APoolThatFitsOnlyInHalvesStillBuilds)
 {
     using D = Cpoint3<double>;
@@ -349,6 +384,36 @@ TEST(CkdDefaultPolicy, APoolThatFitsOnlyInHalvesStillBuilds)
     EXPECT_TRUE(testLog::logged(log, ClogDefs::LT_INFO, "MemMan working for 1000 elements"));
     expectValidTree(tree);
     EXPECT_EQ(&cloud[17], tree.searchNearest(cloud[17], 0.0));
+}
+
+// Each half of the build takes its nodes from its own range of the pool; the ranges cross the
+// boundaries of a pool of many blocks.
+TEST(CkdDefaultPolicy, APoolOfManyBlocksGivesTheSameTree)
+{
+    using F = Cpoint3<float>;
+    const auto cloud = randomCloud<F>(1001, 7);
+    CkdDefaultPolicy<F, 3> whole;
+    whole.setPoints(cloud);
+    const struct
+    {
+        std::size_t limitNodes;
+        std::size_t blocks;
+    } cases[] = { { 500, 2 }, { 250, 5 }, { 70, 20 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.limitNodes) + " nodes at most per block");
+        TlogRecorder log;
+        CkdDefaultPolicy<F, 3> tree;
+        {
+            const kora3D::CallocLimit::Cscope limit(c.limitNodes * sizeof(TkdNode<F>), 1);
+            tree.setPoints(cloud);
+        }
+        ASSERT_TRUE(tree.built);
+        EXPECT_EQ(c.blocks, tree.pool.blockCount());
+        expectValidTree(tree);
+        EXPECT_EQ(whole.maxDepth, tree.maxDepth);
+        for (std::uint32_t i = 0; i < tree.recordCount; ++i)
+            ASSERT_EQ(whole.records[i].point, tree.records[i].point) << "record " << i;
+    }
 }
 
 TEST(CkdDefaultPolicy, APoolThatNeverFitsFailsSetPoints)

@@ -6,15 +6,16 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QProcess>
 #include <QSplashScreen>
 #include <QTimer>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -145,10 +146,25 @@ TEST(workbenchMain,
     EXPECT_EQ(mainWindow(), nullptr);
 }
 
+// Qt takes the user's locale when the application is made; a German one writes decimal commas.
+// Without the locale on the machine, the test compiles one into its own directory.
 TEST(workbenchMain, NumbersKeepTheDecimalPointUnderADecimalCommaLocale)
 {
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "de_DE.utf8"))
-        GTEST_SKIP() << "no German locale on this machine";
+    testFiles::CtempDir locales;
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) {
+        QProcess localedef;
+        localedef.start(QStringLiteral("localedef"),
+            { QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                QStringLiteral("UTF-8"), QString::fromStdString(locales.file("de_DE.UTF-8")) });
+        localedef.waitForFinished(120000);
+        setenv("LOCPATH", locales.path().c_str(), 1);
+        if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+            GTEST_SKIP() << "no German locale, and localedef could not make one";
+    }
+    char before[32];
+    std::snprintf(before, sizeof before, "%lf", 1.5);
+    ASSERT_STREQ(before, "1,500000");
+
     ConfigBesideProgram config;
     std::string printed;
     QTimer timer;

@@ -13,8 +13,8 @@
 #include "CxmlValReader.h"
 #include "CxmlValWriter.h"
 #include "algKeyFunction.h"
+#include "algXmlFile.h"
 #include "platform/PfileStream.h"
-#include "platform/Psystem.h"
 #include "xmlValText.h"
 
 #include <algorithm>
@@ -270,22 +270,13 @@ void CalgData_io::write_xml(std::ostream& out, const CalgDataContainer& data)
 
 void CalgData_io::write_xml(const std::string& file, const CalgDataContainer& data)
 {
-    const std::unique_ptr<CxmlNode> root = documentOf(data);
-    try {
-        CxmlNode_io::write(boost::filesystem::path(file), *root, CxmlNode_io::CxmlParams());
-    } catch (const CthrowBase& e) {
-        if (e.getError() != CthrowBase::ERR_FILESAVE)
-            throw;
-        CORE_THROW_NOSITE(CthrowBase(CthrowBase::ERR_FILECREAT, e.getEEI()) << file);
-    }
+    _private::writeXmlFile(file, *documentOf(data));
 }
 
 void CalgData_io::read_xml(const std::string& file, CalgDataContainer& data)
 {
-    platform::CfileStream in(file, std::ios::in);
-    if (!in.is_open())
-        CORE_THROW_NOSITE(
-            CthrowBase(CthrowBase::ERR_FILEOPEN, platform::errorText(in.error())) << file);
+    platform::CfileStream in;
+    _private::openXmlFile(in, file);
     read_xml(in, data);
 }
 

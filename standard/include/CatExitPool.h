@@ -10,7 +10,8 @@ namespace core {
 /// among equal priorities the one registered last runs first. Registrations are accepted until
 /// the pool has finished, also from clean-up functions while it runs.
 ///
-/// Priorities in use: -1000 lock objects (kept alive, see Csingleton.h), 0 the property registry
+/// Priorities in use: -1000 lock objects (kept alive, see Csingleton.h), -100 the image-format
+/// registry of Cimage_io, 0 the property registry
 /// and the memory tracker, 500 the exception translation map and debug help, 900 the log sinks,
 /// 1000 the message translation map, the environment record, the console, the configuration name.
 class TARKEL_EXPORT CatExitPool

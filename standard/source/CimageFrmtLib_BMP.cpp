@@ -1,4 +1,5 @@
-// The built-in BMP format: reader and writer.
+// The built-in BMP format: reader, writer and its format object.
+#include "CimageFrmtLib.h"
 #include "CmapFile.h"
 #include "imageFormatsBuiltin.h"
 #include "platform/PatomicFile.h"
@@ -250,3 +251,23 @@ int bmpLoad(const TcomprMemMgr* mem, const char* file, TimageData* rec)
 }
 
 } // namespace core
+
+namespace {
+
+extern "C" const char* bmpGetName(int)
+{
+    return "BMP";
+}
+
+extern "C" const char* bmpGetFileFilter(int)
+{
+    return "Windows Bitmap (*.bmp)";
+}
+
+} // namespace
+
+CimageFrmtLib_BMP::CimageFrmtLib_BMP()
+    : CimageFrmtLib(&bmpGetName, &bmpGetFileFilter, &core::bmpSave, &core::bmpLoad)
+{
+    load("bmp.dynlib"); // built-in: loads no file, only derives ".bmp" from the filter
+}

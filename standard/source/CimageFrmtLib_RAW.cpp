@@ -1,10 +1,12 @@
 // The built-in raw format: headerless scan lines whose byte count tells the picture's size.
+#include "CimageFrmtLib.h"
 #include "imageFormatsBuiltin.h"
 #include "platform/PatomicFile.h"
+#include "platform/PfileStream.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 
 namespace core {
 
@@ -70,9 +72,11 @@ bool rawGuess(
 
 int rawLoad(const TcomprMemMgr* mem, const char* file, TimageData* rec)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    platform::CfileStream in(file, std::ios::in);
+    if (!in.is_open()) {
+        errno = in.error();
         return IMGAPI_ERR_SYSTEM;
+    }
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
     std::int32_t w, h, bpp;
@@ -108,11 +112,33 @@ int rawSave(const TcomprMemMgr*, const char* file, TimageData* rec, int)
     if (!rawGuess(bytes, w, h, bpp))
         return IMGAPI_ERR_DATAFORMAT; // only sizes the reader recognises are written
     platform::CatomicFile out(file);
-    if (!out.open())
+    if (!out.open()) {
+        errno = out.error() != 0 ? out.error() : EINVAL;
         return IMGAPI_ERR_SYSTEM;
+    }
     if (!out.write(rec->data, std::size_t(bytes)) || !out.commit())
         return IMGAPI_ERR_DATAFORMAT;
     return IMGAPI_OK;
 }
 
 } // namespace core
+
+namespace {
+
+extern "C" const char* rawGetName(int)
+{
+    return "RAW";
+}
+
+extern "C" const char* rawGetFileFilter(int)
+{
+    return "raw (*.raw)";
+}
+
+} // namespace
+
+CimageFrmtLib_RAW::CimageFrmtLib_RAW()
+    : CimageFrmtLib(&rawGetName, &rawGetFileFilter, &core::rawSave, &core::rawLoad)
+{
+    load("raw.dynlib"); // built-in: loads no file, only derives ".raw" from the filter
+}

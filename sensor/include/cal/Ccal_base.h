@@ -29,13 +29,14 @@ public:
     /// True when the model holds a calibration.
     virtual bool isCalibrated() const = 0;
 
-    /// A new model in its initial state for the codes 2, 4, 5, 6, 7 (after `reset`), 8 and 9;
-    /// null for every other code (the abstract and base codes 1, 3 and 10 included). The
-    /// caller owns the model.
+    /// A new model in its initial state for the codes 2, 4, 5, 6, 7 (after `reset`), 8, 9, 11
+    /// and 12 (after `reset`); null for every other code (the abstract and base codes 1, 3 and
+    /// 10 included). The caller owns the model.
     static Ccal_base* createByType(int32_t type);
     /// A new model for the class names "CcalCameraCap", "CcalCameraOpenCV", "CcalPrjPlanes",
-    /// "CcalPrjCap" and "CcalLaser", compared exactly (case included); null for a null name and
-    /// every other text, the placeholder and base class names included.
+    /// "CcalPrjCap", "CcalLaser", "CcalMotionLin" and "CcalMotionRot", compared exactly (case
+    /// included); null for a null name and every other text, the placeholder and base class
+    /// names included.
     static Ccal_base* createByName(const char* name);
     /// The code of the family a type belongs to: 2, 6 and 10 give 1; 4 and 5 give 2 (real
     /// camera models); 7, 8 and 9 give 6 (real light-source models); 11 and 12 give 10; every

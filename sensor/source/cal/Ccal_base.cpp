@@ -4,6 +4,8 @@
 #include "cal/CcalCameraCap.h"
 #include "cal/CcalCameraOpenCV.h"
 #include "cal/CcalLaser.h"
+#include "cal/CcalMotionLin.h"
+#include "cal/CcalMotionRot.h"
 #include "cal/CcalPrjCap.h"
 #include "cal/CcalPrjPlanes.h"
 #include "cal/CcalProjection.h"
@@ -42,6 +44,16 @@ Ccal_base* Ccal_base::createByType(int32_t type)
         return new CcalPrjCap;
     case 9:
         return new CcalLaser;
+    case 11: {
+        auto* model = new CcalMotionLin;
+        model->reset(true);
+        return model;
+    }
+    case 12: {
+        auto* model = new CcalMotionRot;
+        model->reset(true);
+        return model;
+    }
     default:
         // 1, 3 and 10 are bases that are never created on their own.
         return nullptr;
@@ -58,7 +70,7 @@ Ccal_base* Ccal_base::createByName(const char* name)
         const char* name;
         int32_t type;
     } s_named[] = { { "CcalCameraCap", 4 }, { "CcalCameraOpenCV", 5 }, { "CcalPrjPlanes", 7 },
-        { "CcalPrjCap", 8 }, { "CcalLaser", 9 } };
+        { "CcalPrjCap", 8 }, { "CcalLaser", 9 }, { "CcalMotionLin", 11 }, { "CcalMotionRot", 12 } };
     for (const auto& entry : s_named) {
         if (std::strcmp(entry.name, name) == 0)
             return createByType(entry.type);

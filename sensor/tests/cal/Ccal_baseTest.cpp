@@ -5,6 +5,8 @@
 #include "cal/CcalCameraCap.h"
 #include "cal/CcalCameraOpenCV.h"
 #include "cal/CcalLaser.h"
+#include "cal/CcalMotionLin.h"
+#include "cal/CcalMotionRot.h"
 #include "cal/CcalPrjCap.h"
 #include "cal/CcalPrjPlanes.h"
 #include "cal/CcalProjection.h"
@@ -154,7 +156,7 @@ void fill(Ccal_base& m)
 
 const char* const c_names[]
     = { "Ccal_base", "CcalCamera", "CcalCameraPixQuad", "CcalCameraCap", "CcalCameraOpenCV",
-          "CcalProjection", "CcalPrjPlanes", "CcalPrjCap", "CcalLaser", "CcalMotion" };
+          "CcalProjection", "CcalPrjPlanes", "CcalPrjCap", "CcalLaser", "CcalMotion", "CcalMotionLin", "CcalMotionRot" };
 
 } // namespace
 
@@ -178,8 +180,8 @@ TEST(Ccal_base, CreatesByTypeCode)
         { 8, "CcalPrjCap", false },
         { 9, "CcalLaser", false },
         { 10, nullptr, false },
-        { 11, nullptr, false }, // the axis models are not part of the library yet
-        { 12, nullptr, false },
+        { 11, "CcalMotionLin", true },
+        { 12, "CcalMotionRot", true },
         { 13, nullptr, false },
         { 1000, nullptr, false },
     };
@@ -216,8 +218,8 @@ TEST(Ccal_base, CreatesByExactClassName)
         { "CcalPrjCap", 8 },
         { "CcalLaser", 9 },
         { "CcalMotion", 0 },
-        { "CcalMotionLin", 0 }, // the axis models are not part of the library yet
-        { "CcalMotionRot", 0 },
+        { "CcalMotionLin", 11 },
+        { "CcalMotionRot", 12 },
         { "ccalcameracap", 0 },
         { "CCALLASER", 0 },
         { "CcalLaser ", 0 },
@@ -420,6 +422,8 @@ TEST(Ccal_base, NamesAndCodesAreDistinct)
     models.emplace_back(new CcalPrjPlanes);
     models.emplace_back(new CcalPrjCap);
     models.emplace_back(new CcalLaser);
+    models.emplace_back(new CcalMotionLin);
+    models.emplace_back(new CcalMotionRot);
     for (const Tmodel& m : models) {
         SCOPED_TRACE(m->clName());
         EXPECT_STREQ(m->clName(), c_names[m->clType() - 1]);

@@ -1,0 +1,101 @@
+#include "CalgThread.h"
+
+#include "calcDistances.h"
+#include "calcRegionGrow.h"
+#include "calcThinning.h"
+#include "pointTypes.h"
+
+#include <omp.h>
+
+namespace kora3D {
+
+int processorCount()
+{
+    return omp_get_num_procs();
+}
+
+CalgThread::CalgThread()
+    : Cthread(1, false, false)
+{
+}
+
+CalgThread::~CalgThread()
+{
+    stopRunningSlots();
+}
+
+template <class Ts, class Td> CdistThread<Ts, Td>::~CdistThread()
+{
+    terminateAll();
+}
+
+template <class Ts, class Td> void CdistThread<Ts, Td>::threadProc(int)
+{
+    calcDistances(context, *cloud, *distances, maxDist);
+}
+
+template <class T> CthinThread<T>::~CthinThread()
+{
+    terminateAll();
+}
+
+template <class T> void CthinThread<T>::threadProc(int)
+{
+    context.tree.progress = progress;
+    context.progress = progress;
+    context.tree.setPoints(*input);
+    calcThinning(*output, context, minNeighbours, radius, weight);
+}
+
+template <class T> CthinThreadSCN<T>::~CthinThreadSCN()
+{
+    terminateAll();
+}
+
+template <class T> void CthinThreadSCN<T>::threadProc(int)
+{
+    calcThinningNN(stop, progress, *lines, radius);
+}
+
+template <class T> CregionThread<T>::~CregionThread()
+{
+    terminateAll();
+}
+
+template <class T> void CregionThread<T>::threadProc(int)
+{
+    calcRegionGrow(*input, *labels, stop, count, progress, radius);
+}
+
+template <class T> CsmoothThread<T>::CsmoothThread()
+{
+    control.threads = processorCount();
+}
+
+template <class T> CsmoothThread<T>::~CsmoothThread()
+{
+    terminateAll();
+}
+
+template <class T> void CsmoothThread<T>::threadProc(int)
+{
+    // The single-precision types smooth with the radius as a float.
+    const double r = static_cast<double>(static_cast<TkdCoord<T>>(radius));
+    calcSmoothingN(control, *output, *input, r, progress);
+}
+
+template class CdistThread<TpointF, TpointF>;
+template class CdistThread<TpointF, TpointD>;
+template class CdistThread<TpointD, TpointF>;
+template class CdistThread<TpointD, TpointD>;
+template class CdistThread<TpointCF, TpointCF>;
+template class CdistThread<TpointCD, TpointCD>;
+template class CthinThreadSCN<TpointD>;
+#define KORA3D_ALG_THREADS(T)                                                                      \
+    template class CthinThread<T>;                                                                 \
+    template class CregionThread<T>;                                                               \
+    template class CsmoothThread<T>;
+KORA3D_FOR_EACH_POINT_TYPE(KORA3D_ALG_THREADS)
+#undef KORA3D_ALG_THREADS
+
+} // namespace kora3D

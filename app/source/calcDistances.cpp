@@ -1,0 +1,95 @@
+#include "calcDistances.h"
+
+#include "CprogressObject.h"
+#include "CtimeMeas.h"
+#include "pointTypes.h"
+
+#include <atomic>
+#include <cmath>
+#include <type_traits>
+
+namespace kora3D {
+
+namespace {
+
+// The distance of p (measured) and q (reference) with the rounding of the result type S.
+template <class S, class Td, class Ts> S distanceOf(const Td& p, const Ts& q)
+{
+    using Sd = TkdCoord<Td>;
+    if constexpr (std::is_same_v<S, float> && std::is_same_v<Sd, float>) {
+        const float dx = p.x - q.x, dy = p.y - q.y, dz = p.z - q.z;
+        const float xx = dx * dx, yy = dy * dy, zz = dz * dz;
+        float sum = xx + yy;
+        sum = sum + zz;
+        return static_cast<float>(std::sqrt(static_cast<double>(sum)));
+    } else if constexpr (std::is_same_v<S, float>) {
+        const double dx = double(p.x) - double(q.x), dy = double(p.y) - double(q.y),
+                     dz = double(p.z) - double(q.z);
+        float sum = static_cast<float>(dx * dx);
+        sum = static_cast<float>(double(sum) + dy * dy);
+        sum = static_cast<float>(double(sum) + dz * dz);
+        return static_cast<float>(std::sqrt(static_cast<double>(sum)));
+    } else {
+        const double dx = double(p.x) - double(q.x), dy = double(p.y) - double(q.y),
+                     dz = double(p.z) - double(q.z);
+        return std::sqrt(dx * dx + dy * dy + dz * dz);
+    }
+}
+
+} // namespace
+
+template <class Ts, class Td>
+void calcDistances(TkdContext<Ts>& context, const std::vector<Td>& measured,
+    std::vector<TkdCoord<Ts>>& distances, double maxDist)
+{
+    using S = TkdCoord<Ts>;
+    CtimeMeas timer("calcDistances", true);
+    context.stop.store(false);
+    const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(measured.size());
+    if (distances.size() != measured.size())
+        distances.assign(measured.size(), S(-1));
+    const std::ptrdiff_t step = n >= 100 ? n / 100 : 1;
+    CprogressObject* progress = context.progress;
+    if (progress) {
+        progress->reset();
+        progress->initialize(100);
+    }
+    CkdDefaultPolicy<Ts, 3>& tree = context.tree;
+    const std::atomic<bool>& stop = context.stop;
+#pragma omp parallel for schedule(dynamic, 1) num_threads(context.threads)
+    for (std::ptrdiff_t i = 0; i < n; ++i) {
+        if (stop.load())
+            continue;
+        const Td& p = measured[i];
+        double r = maxDist;
+        if (r == 0) {
+            if (!tree.built)
+                continue;
+            const TkdRecord<Ts>* cell = tree.searchNearestApprox(p);
+            if (!cell)
+                continue;
+            r = distanceOf<S>(p, *cell->point);
+        }
+        const Ts* q = tree.searchNearest(p, r);
+        if (!q)
+            continue;
+        distances[i] = distanceOf<S>(p, *q);
+        if (progress && i % step == 0)
+            progress->increase();
+    }
+}
+
+template void calcDistances<TpointF, TpointF>(
+    TkdContext<TpointF>&, const std::vector<TpointF>&, std::vector<float>&, double);
+template void calcDistances<TpointF, TpointD>(
+    TkdContext<TpointF>&, const std::vector<TpointD>&, std::vector<float>&, double);
+template void calcDistances<TpointD, TpointF>(
+    TkdContext<TpointD>&, const std::vector<TpointF>&, std::vector<double>&, double);
+template void calcDistances<TpointD, TpointD>(
+    TkdContext<TpointD>&, const std::vector<TpointD>&, std::vector<double>&, double);
+template void calcDistances<TpointCF, TpointCF>(
+    TkdContext<TpointCF>&, const std::vector<TpointCF>&, std::vector<float>&, double);
+template void calcDistances<TpointCD, TpointCD>(
+    TkdContext<TpointCD>&, const std::vector<TpointCD>&, std::vector<double>&, double);
+
+} // namespace kora3D

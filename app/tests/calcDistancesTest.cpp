@@ -1,0 +1,184 @@
+#include "calcDistances.h"
+
+#include "CglPointC.h"
+#include "CprogressObject.h"
+#include "testClouds.h"
+#include "testProgress.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+using kora3D::TkdContext;
+using math::Cpoint3;
+using testClouds::makePoint;
+using testClouds::randomCloud;
+using testClouds::referenceD2;
+using testClouds::Tcoord;
+
+namespace {
+
+// The distance with the kernel's rounding rules, written out: for a float result the sum is
+// rounded to float after each addition, and for float measured points each difference and square
+// too; the root is taken in double.
+template <class Ts, class Td> Tcoord<Ts> referenceDistance(const Td& p, const Ts& q)
+{
+    using S = Tcoord<Ts>;
+    if constexpr (std::is_same_v<S, float> && std::is_same_v<Tcoord<Td>, float>) {
+        const float d[3] = { p.x - q.x, p.y - q.y, p.z - q.z };
+        const float sq[3] = { d[0] * d[0], d[1] * d[1], d[2] * d[2] };
+        const float a = sq[0] + sq[1];
+        const float b = a + sq[2];
+        return float(std::sqrt(double(b)));
+    } else if constexpr (std::is_same_v<S, float>) {
+        const double d[3] = { double(p.x) - q.x, double(p.y) - q.y, double(p.z) - q.z };
+        const float a = float(d[0] * d[0]);
+        const float b = float(double(a) + d[1] * d[1]);
+        const float c = float(double(b) + d[2] * d[2]);
+        return float(std::sqrt(double(c)));
+    } else {
+        const double d[3]
+            = { double(p.x) - double(q.x), double(p.y) - double(q.y), double(p.z) - double(q.z) };
+        return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    }
+}
+
+// Brute force: the distance to the reference point nearest by the tree's squared distance, or
+// −1 when none lies within maxDist + ε (maxDist 0: no bound).
+template <class Ts, class Td>
+std::vector<Tcoord<Ts>> bruteForce(
+    const std::vector<Ts>& reference, const std::vector<Td>& measured, double maxDist)
+{
+    std::vector<Tcoord<Ts>> out;
+    for (const Td& p : measured) {
+        const Ts* best = nullptr;
+        double bestD2 = std::numeric_limits<double>::infinity();
+        for (const Ts& q : reference) {
+            const double d2 = referenceD2(q, p);
+            if (d2 < bestD2 && (maxDist == 0 || testClouds::withinRadius(q, p, maxDist))) {
+                bestD2 = d2;
+                best = &q;
+            }
+        }
+        out.push_back(best ? referenceDistance(p, *best) : Tcoord<Ts>(-1));
+    }
+    return out;
+}
+
+template <class Ts, class Td> void expectBruteForce(int threads)
+{
+    const auto reference = randomCloud<Ts>(300, 1);
+    auto measured = randomCloud<Td>(150, 2);
+    for (int i = 0; i < 20; ++i) // on reference points, and far outside the cloud
+        measured.push_back(makePoint<Td>(reference[i].x, reference[i].y, reference[i].z));
+    measured.push_back(makePoint<Td>(40, -3, 2));
+    TkdContext<Ts> context;
+    context.threads = threads;
+    context.tree.setPoints(reference);
+    for (const double maxDist : { 0.0, 0.6 }) {
+        SCOPED_TRACE("maximal distance " + std::to_string(maxDist));
+        std::vector<Tcoord<Ts>> distances;
+        kora3D::calcDistances(context, measured, distances, maxDist);
+        EXPECT_EQ(bruteForce(reference, measured, maxDist), distances);
+    }
+}
+
+} // namespace
+
+TEST(calcDistances, EqualsBruteForceForEveryTypePair)
+{
+    using F = Cpoint3<float>;
+    using D = Cpoint3<double>;
+    using CF = CglPointC<float, unsigned char>;
+    using CD = CglPointC<double, unsigned char>;
+    for (const int threads : { 1, 4 }) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        expectBruteForce<F, F>(threads);
+        expectBruteForce<F, D>(threads);
+        expectBruteForce<D, F>(threads);
+        expectBruteForce<D, D>(threads);
+        expectBruteForce<CF, CF>(threads);
+        expectBruteForce<CD, CD>(threads);
+    }
+}
+
+TEST(calcDistances, APointAtTheMaximalDistanceIsFoundOneBeyondItIsNot)
+{
+    using D = Cpoint3<double>;
+    TkdContext<D> context;
+    context.tree.setPoints(std::vector<D> { { 0, 0, 0 }, { 100, 0, 0 } });
+    const std::vector<D> measured { { 2, 0, 0 }, { 0, 2.0000015, 0 } };
+    std::vector<double> distances;
+    kora3D::calcDistances(context, measured, distances, 2.0);
+    EXPECT_EQ((std::vector<double> { 2.0, -1.0 }), distances);
+}
+
+TEST(calcDistances, ACloudAgainstItselfIsZeroEverywhere)
+{
+    const auto cloud = randomCloud<Cpoint3<float>>(500, 3);
+    TkdContext<Cpoint3<float>> context;
+    context.tree.setPoints(cloud);
+    std::vector<float> distances;
+    kora3D::calcDistances(context, cloud, distances, 0.0);
+    EXPECT_EQ(std::vector<float>(cloud.size(), 0.0f), distances);
+}
+
+TEST(calcDistances, TheListLengthDecidesWhetherOldEntriesStay)
+{
+    using D = Cpoint3<double>;
+    TkdContext<D> context;
+    context.tree.setPoints(std::vector<D> { { 0, 0, 0 } });
+    const std::vector<D> measured { { 1, 0, 0 }, { 9, 0, 0 } };
+    const struct
+    {
+        std::vector<double> before;
+        std::vector<double> after;
+    } cases[] = {
+        { {}, { 1.0, -1.0 } }, { { 5, 5, 5 }, { 1.0, -1.0 } },
+        { { 7, 7 }, { 1.0, 7.0 } }, // the right length: unfound entries keep their value
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.before.size()) + " entries before");
+        std::vector<double> distances = c.before;
+        kora3D::calcDistances(context, measured, distances, 2.0);
+        EXPECT_EQ(c.after, distances);
+    }
+}
+
+TEST(calcDistances, AnEmptyReferenceLeavesEveryEntryMinusOne)
+{
+    using D = Cpoint3<double>;
+    TkdContext<D> context;
+    context.tree.setPoints(std::vector<D>());
+    const auto measured = randomCloud<D>(10, 4);
+    for (const double maxDist : { 0.0, 5.0 }) {
+        std::vector<double> distances;
+        kora3D::calcDistances(context, measured, distances, maxDist);
+        EXPECT_EQ(std::vector<double>(10, -1.0), distances);
+    }
+}
+
+TEST(calcDistances, AStopKeepsWhatWasComputed)
+{
+    using D = Cpoint3<double>;
+    const auto cloud = randomCloud<D>(50, 5);
+    TkdContext<D> context;
+    context.threads = 1;
+    context.tree.setPoints(cloud);
+    CprogressObject progress;
+    testProgress::TstopAt stopAt(context.stop, 10);
+    progress.setHandler(&stopAt);
+    context.progress = &progress;
+    context.stop = true; // cleared by the kernel at its start
+    std::vector<double> distances;
+    kora3D::calcDistances(context, cloud, distances, 0.0);
+    std::vector<double> expected(50, -1.0);
+    std::fill(expected.begin(), expected.begin() + 10, 0.0);
+    EXPECT_EQ(expected, distances);
+}
