@@ -6,9 +6,11 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
+class CglObjectBase;
 class CglView;
 class CloadGuard;
 class CobjManager;
@@ -141,9 +143,28 @@ private slots:
     /// Always empties `fileList`.
     void on_actionLoadFile_triggered();
 
+    /// The fit dock's OK: checks that a non-shape object is selected, disables the window and
+    /// runs the chosen fit; shows the result and the elapsed time in the dock. What a fit throws
+    /// is shown in a critical box, and the window is enabled again.
+    void onActionCalcFit();
+
 private:
     /// The open command's work; `guard` restores the window however it ends.
     void loadFiles(CloadGuard& guard);
+    /// The fit actions: each fits its shape to the selected points of the first selected object,
+    /// adds the shape to the scene, clears the source's point selection and writes the
+    /// parameters into `result` (left as it is when too few points are selected).
+    void onActionFitPlane(QString& result);
+    void onActionFitSphere(QString& result, int maxIter, bool weights);
+    void onActionFitCone(QString& result, int maxIter, bool weights);
+    void onActionFitCylinder(QString& result, int maxIter, bool weights);
+    void onActionFitLine(QString& result);
+    void onActionFitCircle(QString& result);
+    /// Warns "zu wenig Punkte ausgewählt" under `caption` when `count` < `minimum`.
+    bool tooFewPoints(std::size_t count, std::size_t minimum, const char* caption);
+    /// Sets `text` as the shape's info, adds it to the scene, clears the source's point
+    /// selection and redraws.
+    void addFittedShape(CglObjectBase* shape, const QString& text);
     /// Tabifies `dock` with the object-tree dock, shows and raises it.
     void showDock(QDockWidget* dock);
     /// Sets the projection flag, reloads the projection and redraws.

@@ -147,8 +147,8 @@ void CfitObject<T>::quaternionFromAxisAngle(const double angle, const math::Cpoi
     z = k.z * s;
 }
 
-// The sine of b is clamped: a quarter turn gives 2(w·y − x·z) = 1 only up to rounding, and asin
-// of a value just above 1 would make the start angles of a horizontal axis NaN.
+// The sine of b is clamped: for a unit quaternion 2(w·y − x·z) lies in [−1, 1], but rounding may
+// put it an ulp outside, where asin would give NaN start angles.
 template <class T>
 void CfitObject<T>::anglesFromQuaternion(
     double w, double x, double y, double z, double& a, double& b, double& g)

@@ -88,6 +88,7 @@ CuiGLMainWindow::CuiGLMainWindow(
     objManager = new CobjManager(&glView->scene);
     objManager->setTreeWidget(wgtObjectTree);
     connect(objManager, &CobjManager::requestUpdate, glView, &CglView::updateGL);
+    connect(wgtFit->btnOK, &QPushButton::clicked, this, &CuiGLMainWindow::onActionCalcFit);
     addDockWidget(Qt::RightDockWidgetArea, wgtObjectTree);
 
     menuExtras->menuAction()->setVisible(false);

@@ -353,8 +353,8 @@ TEST(CfitObject, GimbalLockIsLoggedAndEndsWithGammaZero)
     EXPECT_NEAR(0.3, model.gamma, 1e-12);
 }
 
-// The start angles of an axis perpendicular to z turn (0, 0, 1) as the rotation does; a quarter
-// turn (a horizontal axis) pins the clamped sine of beta.
+// The start angles of an axis perpendicular to z turn (0, 0, 1) as the rotation does, also for
+// quarter turns (horizontal axes), where beta reaches ±π/2.
 TEST(CfitObject, AnglesFromAxisAngleTurnZOntoTheRotatedAxis)
 {
     const struct
