@@ -1,7 +1,9 @@
 // The main window's open command: point files (and their drag and drop) read by one reader
 // thread at a time into new scene objects, each in its own colour.
+#include "CFileIO_scn.h"
 #include "CFileIOthread.h"
 #include "CglObjPntsXYZC.h"
+#include "CglScnObject.h"
 #include "CglView.h"
 #include "CobjManager.h"
 #include "CprogressObject.h"
@@ -42,6 +44,7 @@ public:
     void restore()
     {
         reader.reset();
+        scanObject.reset();
         m_window.setEnabled(true);
         m_window.glView->setEnabled(true);
         m_window.progressTimer->stop();
@@ -49,6 +52,9 @@ public:
     }
 
     std::unique_ptr<Cthread> reader;
+    /// The scan-data object a ".scn" reader fills; freed unless the command hands it to the
+    /// object manager.
+    std::unique_ptr<CglScnObject> scanObject;
 
 private:
     CuiGLMainWindow& m_window;
@@ -119,6 +125,37 @@ void addCloud(CuiGLMainWindow& window, std::vector<Tpoint>& points, const std::s
     }
 }
 
+/// Reads the ".scn" file `file` into a new scan-data object with the scan-data reader thread and
+/// adds the object as `name` in colour `rgb`. Scan data without a scan line gives a warning and
+/// no object; a file that no scan-data form reads throws the reader's stored error here.
+void addScanData(CuiGLMainWindow& window, CloadGuard& restore, const std::string& file,
+    const std::string& name, const unsigned char rgb[3])
+{
+    restore.scanObject.reset(new CglScnObject);
+    auto* reader = new kora3D::CFileIO_scn(file, &restore.scanObject->scanData);
+    restore.reader.reset(reader);
+    reader->create(0, false);
+    window.setEnabled(false);
+    window.update();
+    while (reader->isRunning(0))
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    reader->errThrow(0);
+    restore.reader.reset();
+    window.setEnabled(true);
+    window.update();
+    if (restore.scanObject->scanData.scnVecData().empty()) {
+        restore.scanObject.reset();
+        QMessageBox::warning(&window, QStringLiteral("Datei laden"),
+            QStringLiteral("Datei kann nicht geladen werden!"), QMessageBox::Ok);
+        return;
+    }
+    CglScnObject* object = restore.scanObject.release();
+    object->updateScanData();
+    object->setName(name);
+    object->setColor(rgb);
+    window.objManager->addObject(object);
+}
+
 } // namespace
 
 void CuiGLMainWindow::loadFiles(CloadGuard& restore)
@@ -155,7 +192,9 @@ void CuiGLMainWindow::loadFiles(CloadGuard& restore)
                 columns = 0;
             ext = columns == 3 ? ".xyz" : columns == 6 ? ".xyzc" : ext;
         }
-        if (ext == ".xyz") {
+        if (ext == ".scn") {
+            addScanData(*this, restore, file, name, rgb);
+        } else if (ext == ".xyz") {
             std::vector<TpointF> points;
             const TreadStop stop
                 = readPoints<kora3D::CFileIO_xyz<TpointF>>(*this, restore, file, points);

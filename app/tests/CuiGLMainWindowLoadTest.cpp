@@ -1,9 +1,11 @@
 #include "CglObjPntsXYZC.h"
+#include "CglScnObject.h"
 #include "CglView.h"
 #include "CobjManager.h"
 #include "Ctools.h"
 #include "CuiGLMainWindow.h"
 #include "CuiWgtObjectTree.h"
+#include "scn/Cscandata_io.h"
 #include "testFiles.h"
 
 #include <QAbstractButton>
@@ -247,6 +249,50 @@ TEST_F(LoadFiles, SuffixesChooseTheReader)
         }
     }
     EXPECT_EQ(answerer.dialogs, 0);
+}
+
+// Scan data: lines give a scan object, no line a warning, a file of neither scan-data form the
+// reader's stored error; in every case the window ends enabled.
+TEST_F(LoadFiles, ScanDataFilesGiveScanObjectsOrAReport)
+{
+    scan::CscanData data;
+    data.createOperation("Measure()", 0);
+    data.createObject(0, 0);
+    CbaseVecN<CbaseVecN<Cvector3<double>>> lines(2);
+    lines[0].resize(3);
+    lines[1].resize(4);
+    scan::CscanDataDefs::TscanLineInfo info;
+    info.number = 2;
+    data.insertData(lines, info);
+    const std::string scanFile = dir.file("part.scn");
+    scan::Cscandata_io::write_bin(scanFile, data, scan::Cscandata_io::defaultMapLimit);
+    const std::string emptyFile = dir.file("empty.scn");
+    scan::Cscandata_io::write_bin(emptyFile, scan::CscanData(), scan::Cscandata_io::defaultMapLimit);
+    const QString garbage = write("garbage.scn", std::string(64, '\x17'));
+
+    load({ QString::fromStdString(scanFile) });
+    EXPECT_TRUE(answerer.boxes.empty());
+    ASSERT_EQ(objects().size(), 1u);
+    auto* object = dynamic_cast<CglScnObject*>(objects()[0]);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->getName(), "part.scn  0");
+    EXPECT_EQ(object->scanData.scnVecData().size(), 2u);
+
+    load({ QString::fromStdString(emptyFile) });
+    ASSERT_EQ(answerer.boxes.size(), 1u);
+    EXPECT_EQ(answerer.boxes[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(answerer.boxes[0].text, QStringLiteral("Datei kann nicht geladen werden!"));
+    EXPECT_EQ(objects().size(), 1u);
+
+    answerer.boxes.clear();
+    load({ garbage });
+    ASSERT_EQ(answerer.boxes.size(), 1u);
+    EXPECT_EQ(answerer.boxes[0].icon, QMessageBox::Critical);
+    EXPECT_NE(answerer.boxes[0].text.indexOf(QStringLiteral("konnte nicht geladen werden")), -1)
+        << answerer.boxes[0].text.toStdString();
+    EXPECT_EQ(objects().size(), 1u);
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_TRUE(window->glView->isEnabled());
 }
 
 TEST_F(LoadFiles, AFailedReadShowsTheErrorAndRestoresTheWindow)
