@@ -10,6 +10,8 @@
 
 namespace scan {
 
+class ChardwareManager;
+
 /// The camera and axis lists of the hardware manager as XML documents: root "cameraList" with
 /// "camera" entries, root "axisList" with "axis" entries, validated on reading against the
 /// schemas "camera.xsd" and "axis.xsd" that the library carries inside itself.
@@ -64,6 +66,19 @@ public:
     static void readAxisList(std::istream& in, TaxisList& list);
     static void writeAxisList(const std::string& file, const TaxisList& list, bool external);
     static void writeAxisList(std::ostream& out, const TaxisList& list);
+
+    /// The hardware manager's lists through the list functions above. A read replaces the
+    /// manager's list only when the whole file or stream was read; a failed read leaves it as
+    /// it was.
+    static void readCameraConfig(const std::string& file, ChardwareManager& manager, bool external);
+    static void readAxisConfig(const std::string& file, ChardwareManager& manager, bool external);
+    static void writeCameraConfig(
+        const std::string& file, ChardwareManager& manager, bool external);
+    static void writeAxisConfig(const std::string& file, ChardwareManager& manager, bool external);
+    static void readCameraConfig(std::istream& in, ChardwareManager& manager);
+    static void readAxisConfig(std::istream& in, ChardwareManager& manager);
+    static void writeCameraConfig(std::ostream& out, ChardwareManager& manager);
+    static void writeAxisConfig(std::ostream& out, ChardwareManager& manager);
 };
 
 } // namespace scan

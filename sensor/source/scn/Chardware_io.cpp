@@ -5,6 +5,7 @@
 #include "CxmlNode_io.h"
 #include "platform/PatomicFile.h"
 #include "platform/PfileStream.h"
+#include "scn/ChardwareManager.h"
 #include "xmlNumberText.h"
 
 #include <iterator>
@@ -330,6 +331,57 @@ void Chardware_io::writeAxisList(const std::string& file, const TaxisList& list,
 void Chardware_io::writeAxisList(std::ostream& out, const TaxisList& list)
 {
     writeStream<TaxisKind>(out, list);
+}
+
+void Chardware_io::readCameraConfig(
+    const std::string& file, ChardwareManager& manager, bool external)
+{
+    TcameraList list;
+    readCameraList(file, list, external);
+    manager.setCameraParameter(list);
+}
+
+void Chardware_io::readAxisConfig(const std::string& file, ChardwareManager& manager, bool external)
+{
+    TaxisList list;
+    readAxisList(file, list, external);
+    manager.setAxisParameter(list);
+}
+
+void Chardware_io::writeCameraConfig(
+    const std::string& file, ChardwareManager& manager, bool external)
+{
+    writeCameraList(file, manager.getCameraParameter(), external);
+}
+
+void Chardware_io::writeAxisConfig(
+    const std::string& file, ChardwareManager& manager, bool external)
+{
+    writeAxisList(file, manager.getAxisParameter(), external);
+}
+
+void Chardware_io::readCameraConfig(std::istream& in, ChardwareManager& manager)
+{
+    TcameraList list;
+    readCameraList(in, list);
+    manager.setCameraParameter(list);
+}
+
+void Chardware_io::readAxisConfig(std::istream& in, ChardwareManager& manager)
+{
+    TaxisList list;
+    readAxisList(in, list);
+    manager.setAxisParameter(list);
+}
+
+void Chardware_io::writeCameraConfig(std::ostream& out, ChardwareManager& manager)
+{
+    writeCameraList(out, manager.getCameraParameter());
+}
+
+void Chardware_io::writeAxisConfig(std::ostream& out, ChardwareManager& manager)
+{
+    writeAxisList(out, manager.getAxisParameter());
 }
 
 } // namespace scan

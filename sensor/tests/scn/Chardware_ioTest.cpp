@@ -2,6 +2,7 @@
 
 #include "CxmlNode.h"
 #include "CxmlThrow.h"
+#include "scn/ChardwareManager.h"
 #include "testFiles.h"
 
 #include <filesystem>
@@ -350,4 +351,50 @@ TEST_F(Chardware_ioFiles, SideFilesStayInTheWorkingDirectory)
     Chardware_io::readCameraList("cameras.xml", back, true);
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0].Parameter, "from a folder");
+}
+
+namespace {
+
+/// A hardware manager made in the test (its constructor is for the scene only).
+class TlistManager : public ChardwareManager
+{
+};
+
+} // namespace
+
+// The manager's lists go through files and streams; a failed read keeps the manager's lists.
+TEST_F(Chardware_ioFiles, ManagerListsGoThroughFilesAndStreams)
+{
+    TlistManager manager;
+    manager.setCameraParameter({ camera("dev", "left", "gain=3"), camera("dev", "right", "") });
+    manager.setAxisParameter({ axis("ctrl", "x", 0), axis("ctrl", "c", 1) });
+    Chardware_io::writeCameraConfig("cameras.xml", manager, true);
+    Chardware_io::writeAxisConfig("axes.xml", manager, false);
+    std::stringstream cameraText, axisText;
+    Chardware_io::writeCameraConfig(cameraText, manager);
+    Chardware_io::writeAxisConfig(axisText, manager);
+
+    TlistManager fromFiles, fromStreams;
+    Chardware_io::readCameraConfig("cameras.xml", fromFiles, true);
+    Chardware_io::readAxisConfig("axes.xml", fromFiles, false);
+    Chardware_io::readCameraConfig(cameraText, fromStreams);
+    Chardware_io::readAxisConfig(axisText, fromStreams);
+    for (const TlistManager* read : { &fromFiles, &fromStreams }) {
+        const auto cameras = read->getCameraParameter();
+        ASSERT_EQ(cameras.size(), 2u);
+        expectSame(cameras[0], manager.getCameraParameter()[0]);
+        expectSame(cameras[1], manager.getCameraParameter()[1]);
+        const auto axes = read->getAxisParameter();
+        ASSERT_EQ(axes.size(), 2u);
+        EXPECT_EQ(axes[1].AxisName, "c");
+        EXPECT_EQ(axes[1].MotionType, 1);
+        EXPECT_EQ(axes[0].LimitMax, 250.125);
+    }
+
+    write("broken.xml", "<cameraList><camera>");
+    EXPECT_THROW(Chardware_io::readCameraConfig("broken.xml", fromFiles, false), CxmlThrow);
+    std::stringstream broken("<axisList><axis>");
+    EXPECT_THROW(Chardware_io::readAxisConfig(broken, fromStreams), CxmlThrow);
+    EXPECT_EQ(fromFiles.getCameraParameter().size(), 2u);
+    EXPECT_EQ(fromStreams.getAxisParameter().size(), 2u);
 }
