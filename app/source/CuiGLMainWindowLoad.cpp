@@ -74,14 +74,10 @@ bool isMoveAction(Qt::DropAction action)
     return (action & (Qt::MoveAction | Qt::TargetMoveAction)) != 0;
 }
 
-/// Reads `file` into `points` with a `Treader` thread while the GUI thread keeps processing
-/// events with the window disabled; a failure the reader stored is thrown here. Returns where
-/// the read stopped early (never for readers that do not report it).
-template <class Treader, class Tpoint>
-TreadStop readPoints(CuiGLMainWindow& window, CloadGuard& restore, const std::string& file,
-    std::vector<Tpoint>& points)
+/// Runs `reader` (the guard owns it from here) on slot 0 while the GUI thread keeps processing
+/// events with the window disabled; a failure the reader stored is thrown here.
+void runReader(CuiGLMainWindow& window, CloadGuard& restore, Cthread* reader)
 {
-    auto* reader = new Treader(file, &points, window.progress);
     restore.reader.reset(reader);
     reader->create(0, false);
     window.setEnabled(false);
@@ -89,12 +85,28 @@ TreadStop readPoints(CuiGLMainWindow& window, CloadGuard& restore, const std::st
     while (reader->isRunning(0))
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     reader->errThrow(0);
-    TreadStop stop;
-    if constexpr (std::is_base_of_v<kora3D::CFileIOreader<Tpoint>, Treader>)
-        stop = reader->readStop();
+}
+
+/// Destroys the finished reader and enables the window again.
+void endReader(CuiGLMainWindow& window, CloadGuard& restore)
+{
     restore.reader.reset();
     window.setEnabled(true);
     window.update();
+}
+
+/// Reads `file` into `points` with a `Treader` thread. Returns where the read stopped early
+/// (never for readers that do not report it).
+template <class Treader, class Tpoint>
+TreadStop readPoints(CuiGLMainWindow& window, CloadGuard& restore, const std::string& file,
+    std::vector<Tpoint>& points)
+{
+    auto* reader = new Treader(file, &points, window.progress);
+    runReader(window, restore, reader);
+    TreadStop stop;
+    if constexpr (std::is_base_of_v<kora3D::CFileIOreader<Tpoint>, Treader>)
+        stop = reader->readStop();
+    endReader(window, restore);
     return stop;
 }
 
@@ -132,17 +144,8 @@ void addScanData(CuiGLMainWindow& window, CloadGuard& restore, const std::string
     const std::string& name, const unsigned char rgb[3])
 {
     restore.scanObject.reset(new CglScnObject);
-    auto* reader = new kora3D::CFileIO_scn(file, &restore.scanObject->scanData);
-    restore.reader.reset(reader);
-    reader->create(0, false);
-    window.setEnabled(false);
-    window.update();
-    while (reader->isRunning(0))
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    reader->errThrow(0);
-    restore.reader.reset();
-    window.setEnabled(true);
-    window.update();
+    runReader(window, restore, new kora3D::CFileIO_scn(file, &restore.scanObject->scanData));
+    endReader(window, restore);
     if (restore.scanObject->scanData.scnVecData().empty()) {
         restore.scanObject.reset();
         QMessageBox::warning(&window, QStringLiteral("Datei laden"),
