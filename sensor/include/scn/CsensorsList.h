@@ -1,7 +1,5 @@
 #pragma once
 
-#include "detrel_0015_export.h"
-
 #include <vector>
 
 namespace scan {
