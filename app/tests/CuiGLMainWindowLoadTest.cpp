@@ -304,8 +304,9 @@ TEST_F(LoadFiles, DefectivePointFilesWarnAndKeepWhatWasRead)
             EXPECT_TRUE(answerer.boxes.empty());
         }
         ASSERT_EQ(objects().size(), before + (c.points ? 1 : 0));
-        if (c.points)
+        if (c.points) {
             EXPECT_EQ(dynamic_cast<Cloud*>(objects().back())->points.size(), c.points);
+        }
     }
 }
 
