@@ -2,7 +2,7 @@
 
 #include "scn/CsensorSingle.h"
 
-#include <cstdint>
+class CtransCmProjektor;
 
 namespace scan {
 
@@ -92,9 +92,9 @@ protected:
 private:
     /// The light source's node when it is a projector node, else null.
     ChardwareProjector* projectorNode();
-    /// `CsensorThrow` 24 unless every camera has its result list; the first result of camera i,
-    /// or an empty handle when its list is empty.
-    alg::CalgDataContainer firstResult(uint32_t camera) const;
+    /// Gives `trans` every camera's model and the first result of its list: `CsensorThrow` 24
+    /// unless every camera has its result list.
+    void giveCameras(CtransCmProjektor& trans);
 
     int m_codeLevel = 9;
     bool m_direction = true;

@@ -10,7 +10,6 @@
 #include "cal/CtransCmProjektor.h"
 #include "scn/ChardwareCamera.h"
 #include "scn/ChardwareProjector.h"
-#include "scn/Cmovement.h"
 #include "scn/CscanData.h"
 #include "scn/CsensorThrow.h"
 
@@ -33,9 +32,14 @@ math::Cpoint3<double> invalidPoint()
     return math::Cpoint3<double>(nan, nan, nan);
 }
 
-Cvector3<double> toVector(const math::Cpoint3<double>& p)
+// A 3D line of the sensor's data from a triangulation's points.
+template <class Tpoints> CbaseVecN<Cvector3<double>> toLine(const Tpoints& points)
 {
-    return Cvector3<double>(p.x, p.y, p.z);
+    CbaseVecN<Cvector3<double>> line;
+    line.reserve(points.size());
+    for (const math::Cpoint3<double>& p : points)
+        line.push_back(Cvector3<double>(p.x, p.y, p.z));
+    return line;
 }
 
 } // namespace
@@ -106,7 +110,7 @@ ChardwareProjector* CsensorCameraProjector::projectorNode()
     Chardware* node = m_lights.getHardware(0);
     if (node == nullptr || node->clType() != Chardware::NT_PROJECTOR)
         return nullptr;
-    return static_cast<ChardwareProjector*>(node);
+    return dynamic_cast<ChardwareProjector*>(node);
 }
 
 void CsensorCameraProjector::mePreparation()
@@ -123,9 +127,10 @@ void CsensorCameraProjector::mePreparation()
         setStatus(SS_READY);
         return;
     }
-    if (node->clType() != Chardware::NT_PROJECTOR)
+    const ChardwareProjector* projector = projectorNode();
+    if (projector == nullptr)
         return;
-    const short capacity = static_cast<ChardwareProjector*>(node)->pmpCapacity();
+    const short capacity = projector->pmpCapacity();
     const std::size_t patterns = capacity > 0 ? std::size_t(capacity) : 0;
     // The new lists are built aside, so a failing allocation leaves the images as they were.
     CbaseVecN<CbaseVecN<Cimage>> images(cameras);
@@ -161,12 +166,9 @@ void CsensorCameraProjector::meAcquisition()
         if (m_images[i].size() < patterns || !m_cameras.getHardware(i))
             CORE_THROW(CsensorThrow(CsensorThrow::ERR_PREPARE_DATA, std::c_empty));
     // Read aside, so a failing movement or snap leaves the stored positions as they were.
-    CbaseVecN<double> sensorPos(m_sensorPos);
-    CbaseVecN<double> objectPos(m_objectPos);
-    if (m_sensorMovement)
-        m_sensorMovement->getPosition(sensorPos);
-    if (const Cmovement* object = getObjectMovement())
-        object->getPosition(objectPos);
+    CbaseVecN<double> sensorPos;
+    CbaseVecN<double> objectPos;
+    readPositions(sensorPos, objectPos);
     for (std::size_t k = 0; k < patterns; ++k) {
         for (uint32_t i = 0; i < m_cameras.size(); ++i)
             m_cameras.getHardware(i)->snapImg(m_images[i][k]);
@@ -247,75 +249,54 @@ void CsensorCameraProjector::meCalculate3D()
     setStatus(SS_CALCULATED_3D);
 }
 
-alg::CalgDataContainer CsensorCameraProjector::firstResult(uint32_t camera) const
+void CsensorCameraProjector::giveCameras(CtransCmProjektor& trans)
 {
     checkAlgDataSize();
-    // A camera without result (data inserted for other cameras only) counts as one without
-    // usable lines.
-    return m_algData[camera].empty() ? alg::CalgDataContainer() : m_algData[camera].front();
+    for (uint32_t i = 0; i < m_cameras.size(); ++i) {
+        trans.setCamera(i, &m_cameras.getCalibration(i));
+        // A camera without result (data inserted for other cameras only) counts as one
+        // without usable lines.
+        if (!m_algData[i].empty())
+            trans.setResult(i, m_algData[i].front());
+    }
 }
 
 void CsensorCameraProjector::calculate3d_plane()
 {
-    const uint32_t cameras = m_cameras.size();
-    CtransCmProjektor_plane trans(cameras);
+    CtransCmProjektor_plane trans(m_cameras.size());
     const auto* model = dynamic_cast<const CcalPrjPlanes*>(&m_lights.getCalibration(0));
     if (model == nullptr)
         CORE_THROW(CsensorThrow(name(), CsensorThrow::ERR_CALIBRATION, std::c_empty));
     trans.setLightModel(*model);
-    for (uint32_t i = 0; i < cameras; ++i) {
-        trans.setCamera(i, &m_cameras.getCalibration(i));
-        trans.setResult(i, firstResult(i));
-    }
+    giveCameras(trans);
     trans.calculate();
     Tlines3d lines;
     lines.reserve(trans.output().size());
-    for (const CtransCm::Tline3& line : trans.output()) {
-        CbaseVecN<Cvector3<double>> points;
-        points.reserve(line.size());
-        for (const math::Cpoint3<double>& p : line)
-            points.push_back(toVector(p));
-        lines.push_back(std::move(points));
-    }
+    for (const CtransCm::Tline3& line : trans.output())
+        lines.push_back(toLine(line));
     m_lines.swap(lines);
 }
 
 void CsensorCameraProjector::calculate3d_projector()
 {
-    const uint32_t cameras = m_cameras.size();
-    CtransCmProjektor_cal trans(cameras);
+    CtransCmProjektor_cal trans(m_cameras.size());
     const auto* model = dynamic_cast<const CcalPrjCap*>(&m_lights.getCalibration(0));
     if (model == nullptr)
         CORE_THROW(CsensorThrow(name(), CsensorThrow::ERR_CALIBRATION, std::c_empty));
     trans.setLightModel(*model);
-    for (uint32_t i = 0; i < cameras; ++i) {
-        trans.setCamera(i, &m_cameras.getCalibration(i));
-        trans.setResult(i, firstResult(i));
-    }
+    giveCameras(trans);
     trans.setCodeLevel(m_codeLevel);
     trans.setDirection(m_direction);
     trans.calculate();
-    CbaseVecN<Cvector3<double>> points;
-    points.reserve(trans.output().size());
-    for (const math::Cpoint3<double>& p : trans.output())
-        points.push_back(toVector(p));
-    m_lines.push_back(std::move(points));
+    m_lines.push_back(toLine(trans.output()));
 }
 
 void CsensorCameraProjector::calculate3d_camera()
 {
-    const uint32_t cameras = m_cameras.size();
-    CtransCmProjektor_nocal trans(cameras);
-    for (uint32_t i = 0; i < cameras; ++i) {
-        trans.setCamera(i, &m_cameras.getCalibration(i));
-        trans.setResult(i, firstResult(i));
-    }
+    CtransCmProjektor_nocal trans(m_cameras.size());
+    giveCameras(trans);
     trans.calculate();
-    CbaseVecN<Cvector3<double>> points;
-    points.reserve(trans.output().size());
-    for (const math::Cpoint3<double>& p : trans.output())
-        points.push_back(toVector(p));
-    m_lines.push_back(std::move(points));
+    m_lines.push_back(toLine(trans.output()));
 }
 
 void CsensorCameraProjector::meTransform()

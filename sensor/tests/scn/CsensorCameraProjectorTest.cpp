@@ -20,6 +20,7 @@
 #include "scn/CsensorThrow.h"
 #include "testCameraDriver.h"
 #include "testProjector.h"
+#include "testSensorHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +32,7 @@
 #include <gtest/gtest.h>
 
 using namespace scan;
+using testSensor::errorOf;
 using testViews::P3;
 using testViews::Tlines2;
 using testViews::V2;
@@ -119,18 +121,6 @@ public:
     }
 };
 
-TcamPortInfo camera(const std::string& name, int width, int height, CimgDefs::enType type)
-{
-    TcamPortInfo info;
-    info.CameraName = name;
-    info.Width = width;
-    info.Height = height;
-    info.dx = 0.01;
-    info.dy = 0.01;
-    info.imgType = type;
-    return info;
-}
-
 /// A camera device over the fake driver with the cameras "M1" (gray 8 x 6) and "C2" (RGB
 /// 4 x 3), an initialised fake projector of the given capacity, and a sensor holding the first
 /// `cameras` cameras and (unless told otherwise) the projector. Snaps and pattern advances go
@@ -143,8 +133,8 @@ struct Tsetup
         , projector(capacity)
         , projectorNode(projector)
     {
-        driver->setCameraList(
-            { camera("M1", 8, 6, CimgDefs::IMG_GRAY), camera("C2", 4, 3, CimgDefs::IMG_RGB) });
+        driver->setCameraList({ testSensor::cameraInfo("M1", 8, 6, CimgDefs::IMG_GRAY),
+            testSensor::cameraInfo("C2", 4, 3, CimgDefs::IMG_RGB) });
         hw[0] = static_cast<ChardwareCamera*>(node.connectPort(0, "M1"));
         hw[1] = static_cast<ChardwareCamera*>(node.connectPort(1, "C2"));
         for (unsigned i = 0; i < cameras; ++i)
@@ -184,16 +174,6 @@ struct Tsetup
     TprojectorSensor sensor;
 };
 
-template <class E> int errorOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const E& ex) {
-        return ex.getError();
-    }
-    return -1;
-}
-
 void setItem(Cproperty& set, const std::string& key, const std::string& text)
 {
     CpropItem* item = set.prSearch(key);
@@ -209,6 +189,32 @@ Tlines2 points(std::initializer_list<V2> list)
         lines.push_back(CbaseVecN<V2> { p });
     return lines;
 }
+
+// `node`, added to `graph` (which owns it from then on).
+template <class N> N* added(alg::CalgGraph& graph, N* node)
+{
+    graph.addNode(node);
+    return node;
+}
+
+// Two source nodes of two image slots each (sequence ids 1 and 2), joined by a result node.
+struct TtwoSources
+{
+    explicit TtwoSources(alg::CalgGraph& graph)
+        : first(added(graph, new TpatternNode(2)))
+        , second(added(graph, new TpatternNode(2)))
+        , join(added(graph, new TpatternNode(0, 2)))
+    {
+        first->setSequenceId(1);
+        second->setSequenceId(2);
+        join->setSequenceId(3);
+        graph.connect(first, 0, join, 0);
+        graph.connect(second, 0, join, 1);
+    }
+    TpatternNode* first;
+    TpatternNode* second;
+    TpatternNode* join;
+};
 
 // The plane z = h in the form of the plane list.
 CcalPrjPlanes::Tplane level(double h)
@@ -392,7 +398,7 @@ TEST(CsensorCameraProjector, PreparationStopsOrReadiesWithoutImages)
         std::function<void(CcontProjection&, TfakeProjector&)> change;
         int status;
         std::size_t lists;
-        int acquisitionError; // CsensorThrow, or CscanThrow when > 30; 0: no error
+        int acquisitionError; // CsensorThrow, or CscanThrow when > 30; -1: none
     } cases[] = {
         { "two light sources", true, [](CcontProjection& l, TfakeProjector&) { l.insert(); }, 0, 0,
             24 },
@@ -400,7 +406,7 @@ TEST(CsensorCameraProjector, PreparationStopsOrReadiesWithoutImages)
             [](CcontProjection&, TfakeProjector& p) { p.dvDeinitialize(); }, 5, 1, 35 },
         // Without a node nothing can project: the acquisition returns without change.
         { "light source without node", false,
-            [](CcontProjection& l, TfakeProjector&) { l.insert(); }, 5, 1, 0 },
+            [](CcontProjection& l, TfakeProjector&) { l.insert(); }, 5, 1, -1 },
         { "initialised laser", false, [&](CcontProjection& l, TfakeProjector&) { l.insert(laser); },
             0, 1, 25 },
     };
@@ -527,20 +533,12 @@ TEST(CsensorCameraProjector, FailingSnapLeavesTheStatus)
 TEST(CsensorCameraProjector, TwoDStepFillsTheSourceNodesInOrder)
 {
     Tsetup s(1, 4);
-    alg::CalgGraph& graph = s.sensor.getCameraContainer().getAlgorithm(0);
-    auto* first = new TpatternNode(2);
-    auto* second = new TpatternNode(2);
-    auto* join = new TpatternNode(0, 2);
-    first->setSequenceId(1);
-    second->setSequenceId(2);
-    join->setSequenceId(3);
+    const TtwoSources graph(s.sensor.getCameraContainer().getAlgorithm(0));
+    TpatternNode* first = graph.first;
+    TpatternNode* second = graph.second;
+    TpatternNode* join = graph.join;
     first->prepared = points({ V2(1, 1) });
     second->prepared = points({ V2(2, 2) });
-    graph.addNode(first);
-    graph.addNode(second);
-    graph.addNode(join);
-    graph.connect(first, 0, join, 0);
-    graph.connect(second, 0, join, 1);
     s.sensor.mePreparation();
     s.sensor.meAcquisition();
     s.sensor.meCalculate2D();
@@ -575,42 +573,23 @@ TEST(CsensorCameraProjector, TwoDStepChecksEveryGraphBeforeItSetsAnImage)
     } cases[] = {
         { "result of another kind",
             [](alg::CalgGraph& g) {
-                auto* n = new TpatternNode(3, 0, new alg::CalgDataPrimitive<double>);
-                g.addNode(n);
-                return n;
+                return added(g, new TpatternNode(3, 0, new alg::CalgDataPrimitive<double>));
             },
             36, true },
         { "result of another element type",
             [](alg::CalgGraph& g) {
-                auto* n = new TpatternNode(3, 0, new alg::CalgDataVecVectors<Cvector2<int>>);
-                g.addNode(n);
-                return n;
+                return added(g, new TpatternNode(3, 0, new alg::CalgDataVecVectors<Cvector2<int>>));
             },
             37, true },
         { "source slot of another kind",
             [](alg::CalgGraph& g) {
-                auto* n = new TpatternNode(2);
+                auto* n = added(g, new TpatternNode(2));
                 n->addSourceData(new alg::CalgDataPrimitive<double>);
-                g.addNode(n);
                 return n;
             },
             36, true },
         // Two source nodes of two slots each need four images; the camera holds three.
-        { "two source nodes, three images",
-            [](alg::CalgGraph& g) {
-                auto* first = new TpatternNode(2);
-                auto* second = new TpatternNode(2);
-                auto* join = new TpatternNode(0, 2);
-                first->setSequenceId(1);
-                second->setSequenceId(2);
-                join->setSequenceId(3);
-                g.addNode(first);
-                g.addNode(second);
-                g.addNode(join);
-                g.connect(first, 0, join, 0);
-                g.connect(second, 0, join, 1);
-                return first;
-            },
+        { "two source nodes, three images", [](alg::CalgGraph& g) { return TtwoSources(g).first; },
             24, false },
     };
     for (const auto& c : cases) {
