@@ -18,6 +18,7 @@
 #include "scn/CsensorThrow.h"
 #include "testCameraDriver.h"
 #include "testLineFinder.h"
+#include "testSensorHelpers.h"
 
 #include <cmath>
 #include <functional>
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 using namespace scan;
+using testSensor::errorOf;
 using testViews::P3;
 using testViews::V2;
 
@@ -225,16 +227,6 @@ struct Tsetup
     TlaserSensor sensor;
     CscanData data;
 };
-
-template <class E> int errorOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const E& ex) {
-        return ex.getError();
-    }
-    return -1;
-}
 
 using Tlines2 = CbaseVecN<CbaseVecN<V2>>;
 
