@@ -181,8 +181,8 @@ public:
     /// key; an argument with that key is replaced and deleted.
     void appendArgument(Cargument* argument);
     /// A mandatory (unless `optional`) text option of length 1 or more; returns it.
-    CargumentString* appendArgument(const std::string& key, std::string& value,
-        const std::string& description, bool optional);
+    CargumentString* appendArgument(
+        const std::string& key, std::string& value, const std::string& description, bool optional);
     /// An int option over the whole int range.
     CargumentInt* appendArgument(
         const std::string& key, int& value, const std::string& description, bool optional);
@@ -233,6 +233,8 @@ private:
     using TargumentMap = std::map<std::string, Cargument*>;
     using TaliasMap = std::map<std::string, std::string>;
 
+    /// Sets the flag and description of a new argument and appends it.
+    template <class A> A* appendNew(A* argument, const std::string& description, bool optional);
     /// Deletes the argument entered under `key` with its aliases.
     void eraseArgument(const std::string& key);
     void deleteArguments();

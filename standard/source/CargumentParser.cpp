@@ -12,15 +12,14 @@ std::string CargumentParser::argPrefix = "-";
 
 CORE_TRANSL_DEFINE(CargumentParser::Ctransl, Ctransl, Ctranslator)
 
-const CbaseTransl::TtabTransl CargumentParser::Ctransl::tt[] = {
-    { 19, "CargumentParser::MSG_ARG_MISSING_PARAM", "Fehlendes Argument!" },
-    { 20, "CargumentParser::MSG_ARG_PARSE", "Fehler beim Parsen des Arguments '%0': %1" },
-    { 21, "CargumentParser::MSG_ARG_OPTIONS_AVAIL", "\nVerfuegbare Optionen sind:\n\n" },
-    { 22, "CargumentParser::MSG_ARG_OPTIONS_PRINT", "Verfuegbare Optionen anzeigen" },
-    { 23, "CargumentParser::MSG_ARG_OPTIONAL", "(optional)" },
-    { 24, "CargumentParser::MSG_ARG_NEED_TYPE", "Falscher Typ, '%0' erwartet!" },
-    { 0, nullptr, nullptr }
-};
+const CbaseTransl::TtabTransl CargumentParser::Ctransl::tt[]
+    = { { 19, "CargumentParser::MSG_ARG_MISSING_PARAM", "Fehlendes Argument!" },
+          { 20, "CargumentParser::MSG_ARG_PARSE", "Fehler beim Parsen des Arguments '%0': %1" },
+          { 21, "CargumentParser::MSG_ARG_OPTIONS_AVAIL", "\nVerfuegbare Optionen sind:\n\n" },
+          { 22, "CargumentParser::MSG_ARG_OPTIONS_PRINT", "Verfuegbare Optionen anzeigen" },
+          { 23, "CargumentParser::MSG_ARG_OPTIONAL", "(optional)" },
+          { 24, "CargumentParser::MSG_ARG_NEED_TYPE", "Falscher Typ, '%0' erwartet!" },
+          { 0, nullptr, nullptr } };
 
 namespace {
 
@@ -283,47 +282,42 @@ void CargumentParser::appendArgument(Cargument* argument)
     slot = argument;
 }
 
-CargumentString* CargumentParser::appendArgument(const std::string& key, std::string& value,
-    const std::string& description, bool optional)
+template <class A>
+A* CargumentParser::appendNew(A* argument, const std::string& description, bool optional)
 {
-    auto* argument
-        = new CargumentString(key, value, 1, std::numeric_limits<unsigned>::max());
     argument->setOptional(optional);
     argument->setDescription(description);
     appendArgument(argument);
     return argument;
+}
+
+CargumentString* CargumentParser::appendArgument(
+    const std::string& key, std::string& value, const std::string& description, bool optional)
+{
+    return appendNew(new CargumentString(key, value, 1, std::numeric_limits<unsigned>::max()),
+        description, optional);
 }
 
 CargumentInt* CargumentParser::appendArgument(
     const std::string& key, int& value, const std::string& description, bool optional)
 {
-    auto* argument = new CargumentInt(
-        key, value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-    argument->setOptional(optional);
-    argument->setDescription(description);
-    appendArgument(argument);
-    return argument;
+    return appendNew(new CargumentInt(key, value, std::numeric_limits<int>::min(),
+                         std::numeric_limits<int>::max()),
+        description, optional);
 }
 
 CargumentDouble* CargumentParser::appendArgument(
     const std::string& key, double& value, const std::string& description, bool optional)
 {
-    auto* argument = new CargumentDouble(
-        key, value, std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max());
-    argument->setOptional(optional);
-    argument->setDescription(description);
-    appendArgument(argument);
-    return argument;
+    return appendNew(new CargumentDouble(key, value, std::numeric_limits<double>::lowest(),
+                         std::numeric_limits<double>::max()),
+        description, optional);
 }
 
 CargumentBool* CargumentParser::appendArgument(
     const std::string& key, bool& value, const std::string& description, bool optional)
 {
-    auto* argument = new CargumentBool(key, value);
-    argument->setOptional(optional);
-    argument->setDescription(description);
-    appendArgument(argument);
-    return argument;
+    return appendNew(new CargumentBool(key, value), description, optional);
 }
 
 void CargumentParser::addAlias(const std::string& key, const std::string& alias)
@@ -395,7 +389,7 @@ void CargumentParser::setArgumentPrefix(const std::string& prefix)
 bool CargumentParser::parse()
 {
     Cargument* pending = nullptr;
-    for (int i = 1; i < m_argc; ++i) {
+    for (int i = 1; m_argv && i < m_argc; ++i) {
         const std::string word = m_argv[i] ? m_argv[i] : "";
         const bool optionWord
             = word.size() > argPrefix.size() && word.compare(0, argPrefix.size(), argPrefix) == 0;

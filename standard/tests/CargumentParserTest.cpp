@@ -434,6 +434,9 @@ TEST(CargumentParser, MessageTableHasTheSystemTexts)
         SCOPED_TRACE(c.id);
         EXPECT_EQ(c.text, T(c.id).str());
     }
-    EXPECT_EQ("Fehler beim Parsen des Arguments '-x': y", (T(T::MSG_ARG_PARSE) << "-x" << "y").str());
+    EXPECT_EQ("Fehler beim Parsen des Arguments '-x': y",
+        (T(T::MSG_ARG_PARSE) << "-x"
+                             << "y")
+            .str());
     EXPECT_EQ("CargumentParser::MSG_ARG_NEED_TYPE", std::string(T(24).id2tab(24).key));
 }

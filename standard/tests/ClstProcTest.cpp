@@ -5,6 +5,7 @@
 #include "testProcess.h"
 #include "testSupport.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <sstream>
@@ -97,6 +98,15 @@ TEST(ClstProc, ListsThisProcessUnderItsProgramNameWithoutTotal)
         }
     }
     EXPECT_TRUE(listed);
+    std::string upper = own;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::int32_t foundUpper = list.searchID(upper + ".EXE");
+    ASSERT_NE(-1, foundUpper);
+    for (const ClstProc::Tentry& entry : list.entries())
+        if (entry.second == foundUpper) {
+            EXPECT_EQ(own, entry.first);
+        }
     EXPECT_EQ(-1, list.searchID("talvor_no_such_process_name"));
 
     std::ostringstream dump;

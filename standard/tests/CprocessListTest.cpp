@@ -141,8 +141,8 @@ TEST(CprocessList, OwnProcessorTimeGrows)
 
 TEST(CprocessList, TaskNamesWithBlanksAndParenthesesAreParsed)
 {
-    const unsigned long id
-        = Ctools::prcStart(testProcess::helperPath(), "spin 300 rename \"a (b) c\" block", false, -1);
+    const unsigned long id = Ctools::prcStart(
+        testProcess::helperPath(), "spin 300 rename \"a (b) c\" block", false, -1);
     struct Tend
     {
         unsigned long id;
@@ -152,8 +152,11 @@ TEST(CprocessList, TaskNamesWithBlanksAndParenthesesAreParsed)
             Ctools::prcWait(id, 600000);
         }
     } end { id };
-    while (testProcess::taskName(id) != "a (b) c")
+    testProcess::Tstat stat;
+    while (testProcess::taskName(id) != "a (b) c") {
+        ASSERT_TRUE(testProcess::readStat(id, stat));
         std::this_thread::yield();
+    }
 
     CprocessList processes;
     const CprocessList::Tproc* child = byId(processes.list(true), static_cast<long>(id));

@@ -30,7 +30,8 @@ struct TbesideProgram
 };
 
 // Starts the helper and returns what the started program recorded: its path, then its words.
-std::vector<std::string> startAndRecord(const testFiles::CtempDir& dir, const std::string& args, bool wait)
+std::vector<std::string> startAndRecord(
+    const testFiles::CtempDir& dir, const std::string& args, bool wait)
 {
     const std::string record = dir.file("record.txt");
     std::filesystem::remove(record);
@@ -73,8 +74,8 @@ TEST(CtoolsProcess16, FoundInAnAbsolutePathDirectory)
     std::filesystem::create_directories(dir.file("dironly/velk16"));
     testProcess::copyHelper(dir.file("abs/velk16"));
     testProcess::CscopedCwd cwd(dir.path() / "cwd");
-    testSupport::CscopedEnv path("PATH",
-        "rel:" + dir.file("dironly") + ":" + dir.file("plain") + ":" + dir.file("abs"));
+    testSupport::CscopedEnv path(
+        "PATH", "rel:" + dir.file("dironly") + ":" + dir.file("plain") + ":" + dir.file("abs"));
     const std::vector<std::string> recorded = startAndRecord(dir, "x y", false);
     const std::vector<std::string> expected = { dir.file("abs/velk16"), "x", "y" };
     EXPECT_EQ(expected, recorded);

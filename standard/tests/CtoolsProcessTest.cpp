@@ -1,6 +1,5 @@
-#include "Ctools.h"
-
 #include "CthrowSystem.h"
+#include "Ctools.h"
 #include "prcHelperPattern.h"
 #include "testProcess.h"
 #include "testSupport.h"
@@ -21,8 +20,7 @@ using testProcess::helperPath;
 namespace {
 
 // Runs `action` and returns the CthrowSystem it throws (a failure when it throws none).
-template <class F>
-CthrowSystem caught(F&& action)
+template <class F> CthrowSystem caught(F&& action)
 {
     try {
         action();
@@ -96,8 +94,8 @@ bool recordShutdown(const char* action)
 TEST(CtoolsProcess, ExecuteAppendsEveryByteAndReturnsTheExitCode)
 {
     std::string out = "before-out", err = "before-err";
-    const unsigned long code = Ctools::prcExecute(
-        helperPath(), "write 100000 100000 3", out, err, false, -1);
+    const unsigned long code
+        = Ctools::prcExecute(helperPath(), "write 100000 100000 3", out, err, false, -1);
     EXPECT_EQ(3u, code);
     // Zero bytes included: the whole pattern, after what the strings held.
     const std::string wantOut = "before-out" + prcHelper::pattern(100000, 1);
@@ -117,9 +115,7 @@ TEST(CtoolsProcess, ExecuteReportsExitStatusAndSignal)
         const char* out;
     };
     const Tcase cases[] = {
-        { "exit 0", 0, "" },
-        { "exit 255", 255, "" },
-        { "abort", 128 + 6, "" }, // SIGABRT
+        { "exit 0", 0, "" }, { "exit 255", 255, "" }, { "abort", 128 + 6, "" }, // SIGABRT
         { "stdin", 0, "stdin 0\n" }, // standard input is at its end from the start
     };
     for (const Tcase& c : cases) {
@@ -240,6 +236,9 @@ TEST(CtoolsProcess, WaitAndKill)
     const unsigned long id = Ctools::prcStart(helperPath(), "block", false, -1);
     EXPECT_FALSE(Ctools::prcWait(id, 0));
     EXPECT_FALSE(Ctools::prcWait(id, 20));
+    testProcess::Tstat started;
+    ASSERT_TRUE(testProcess::readStat(id, started));
+    EXPECT_EQ(static_cast<int>(id), started.group); // a process group of its own
     EXPECT_TRUE(Ctools::prcKill(id, 5));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(Ctools::prcWait(id, 600000));
@@ -301,8 +300,8 @@ TEST(CtoolsProcess, FailedStartThrowsAndLeaksNothing)
     s_failError = EACCES;
     const std::size_t before = openDescriptorCount();
     std::string out = "keep", err;
-    const CthrowSystem executed = caught(
-        [&] { Ctools::prcExecute(helperPath(), "exit 0", out, err, false, -1); });
+    const CthrowSystem executed
+        = caught([&] { Ctools::prcExecute(helperPath(), "exit 0", out, err, false, -1); });
     EXPECT_EQ(CthrowSystem::ERR_sysSystem, executed.getError());
     EXPECT_EQ(helperPath() + ": " + std::strerror(EACCES), executed.getEEI());
     EXPECT_EQ("keep", out);

@@ -38,6 +38,7 @@ struct Tstat
 {
     char state = 0;
     int parent = 0;
+    int group = 0;
 };
 
 inline bool readStat(unsigned long pid, Tstat& stat)
@@ -50,7 +51,7 @@ inline bool readStat(unsigned long pid, Tstat& stat)
     if (close == std::string::npos)
         return false;
     std::istringstream fields(line.substr(close + 1));
-    return static_cast<bool>(fields >> stat.state >> stat.parent);
+    return static_cast<bool>(fields >> stat.state >> stat.parent >> stat.group);
 }
 
 /// The task name of process `pid` ("" when it is gone).

@@ -20,8 +20,8 @@ namespace platform {
 /// C library's default.
 TARKEL_EXPORT std::vector<std::string> programSearchPath();
 
-/// The path of the first regular file named `name` in one of `dirs` (in order) that this
-/// process may execute; "" when there is none.
+/// The path of the first regular file named `name` in one of the absolute directories of `dirs`
+/// (in order; other entries are skipped) that this process may execute; "" when there is none.
 TARKEL_EXPORT std::string findExecutable(
     const std::string& name, const std::vector<std::string>& dirs);
 

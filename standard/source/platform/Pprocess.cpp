@@ -9,7 +9,6 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -250,11 +249,13 @@ std::string findExecutable(const std::string& name, const std::vector<std::strin
     if (name.empty())
         return std::string();
     for (const std::string& dir : dirs) {
+        if (dir.empty() || dir[0] != '/')
+            continue; // only absolute directories: never the working directory by accident
         std::string candidate = dir;
         if (candidate.back() != '/')
             candidate += '/';
         candidate += name;
-        struct stat info {};
+        struct stat info = {};
         if (sysCalls().stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode)
             && sysCalls().access(candidate.c_str(), X_OK) == 0)
             return candidate;
@@ -296,8 +297,8 @@ int runProcess(const std::string& path, const std::vector<std::string>& argv, st
         reapEndedLocked(reg);
     }
     int input[2] = { -1, -1 }, output[2] = { -1, -1 }, error[2] = { -1, -1 };
-    TfdCloser closers[] = { { input[0] }, { input[1] }, { output[0] }, { output[1] },
-        { error[0] }, { error[1] } };
+    TfdCloser closers[]
+        = { { input[0] }, { input[1] }, { output[0] }, { output[1] }, { error[0] }, { error[1] } };
     if (sysCalls().pipe2(input, 0) != 0 || sysCalls().pipe2(output, 0) != 0
         || sysCalls().pipe2(error, 0) != 0)
         return errno;
@@ -514,11 +515,11 @@ bool runShutdownCommand(const char* action)
 
 void ignoreBrokenPipe()
 {
-    struct sigaction current {};
+    struct sigaction current = {};
     if (sigaction(SIGPIPE, nullptr, &current) != 0)
         return;
     if ((current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_DFL) {
-        struct sigaction ignore {};
+        struct sigaction ignore = {};
         ignore.sa_handler = SIG_IGN;
         sigemptyset(&ignore.sa_mask);
         sigaction(SIGPIPE, &ignore, nullptr);

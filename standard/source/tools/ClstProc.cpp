@@ -2,6 +2,9 @@
 
 #include "platform/PprocessList.h"
 
+#include <boost/algorithm/string/case_conv.hpp>
+#include <boost/algorithm/string/predicate.hpp>
+#include <locale>
 #include <ostream>
 
 namespace {
@@ -10,35 +13,13 @@ namespace {
 constexpr std::int32_t s_processIndex = 230;
 constexpr std::int32_t s_processIdIndex = 784;
 
-char lowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalNoCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i]))
-            return false;
-    return true;
-}
-
-std::string lowered(std::string text)
-{
-    for (char& c : text)
-        c = lowerAscii(c);
-    return text;
-}
-
 // `name` without its program extension (see searchID in the header).
 std::string withoutExtension(const std::string& name)
 {
     const std::size_t dot = name.find('.');
     if (dot == std::string::npos)
         return name;
-    const std::string lower = lowered(name);
+    const std::string lower = boost::algorithm::to_lower_copy(name, std::locale::classic());
     for (const char* ext : { ".com", ".exe", ".sys", ".bat" }) {
         const std::size_t at = lower.find(ext, dot);
         if (at != std::string::npos)
@@ -113,7 +94,7 @@ std::int32_t ClstProc::searchID(std::string name) const
         return -1;
     name = withoutExtension(name);
     for (const Tentry& entry : m_entries)
-        if (equalNoCase(entry.first, name))
+        if (boost::algorithm::iequals(entry.first, name, std::locale::classic()))
             return entry.second;
     return -1;
 }

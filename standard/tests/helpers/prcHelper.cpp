@@ -10,7 +10,8 @@
 //   spin MS             uses MS milliseconds of processor time
 //   rename NAME         sets its task name to NAME
 //   block               waits until it is killed
-//   await PATH          waits until PATH exists
+//   await PATH          waits until PATH exists (60 s at most)
+// Waiting ends too when the parent goes, so a failed test leaves no helper behind.
 // Unknown words end it with 0. When the variable prcHelper::recordVariable names a file, it
 // first writes its executable's path and its arguments there.
 
@@ -25,6 +26,7 @@
 #include <fstream>
 #include <iostream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -87,6 +89,35 @@ void writeBytes(std::size_t outBytes, std::size_t errBytes)
     }
 }
 
+// The parent's process id, from "/proc/self/stat" (after the task name's last ")").
+int parentId()
+{
+    std::ifstream in("/proc/self/stat");
+    std::string line;
+    std::getline(in, line);
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream fields(line.substr(close + 1));
+    char state = 0;
+    int parent = 0;
+    fields >> state >> parent;
+    return parent;
+}
+
+// Waits until `done` is true (or 60 s passed, with `bounded`); false when the parent went away.
+template <class F> bool waitFor(F done, bool bounded)
+{
+    const int parent = parentId();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+        if (parentId() != parent || (bounded && std::chrono::steady_clock::now() > until))
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 void spin(long ms)
 {
     const std::clock_t start = std::clock();
@@ -134,11 +165,11 @@ int main(int argc, char** argv)
             comm << next();
         } else if (command == "await") {
             const std::string path = next();
-            while (!std::filesystem::exists(path))
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (!waitFor([&] { return std::filesystem::exists(path); }, true))
+                return 1;
         } else if (command == "block") {
-            for (;;)
-                std::this_thread::sleep_for(std::chrono::seconds(1));
+            waitFor([] { return false; }, false);
+            return 1;
         } else {
             return 0;
         }
