@@ -236,7 +236,7 @@ private:
     /// Sets the flag and description of a new argument and appends it.
     template <class A> A* appendNew(A* argument, const std::string& description, bool optional);
     /// Deletes the argument entered under `key` with its aliases.
-    void eraseArgument(const std::string& key);
+    void eraseArgument(std::string key);
     void deleteArguments();
     void copyFrom(const CargumentParser& other);
 

@@ -331,10 +331,11 @@ void CargumentParser::removeArgument(const std::string& key)
     const Cargument* argument = getArgument(key);
     if (!argument)
         return;
-    eraseArgument(argument->getKey());
+    // A copy: the key lives in the argument that is deleted.
+    eraseArgument(std::string(argument->getKey()));
 }
 
-void CargumentParser::eraseArgument(const std::string& key)
+void CargumentParser::eraseArgument(std::string key)
 {
     const auto it = m_arguments.find(key);
     if (it == m_arguments.end())
