@@ -612,15 +612,24 @@ TEST(CsensorCameraLaser, RefusedGraphSetsNoImage)
     }
 }
 
-TEST(CsensorCameraLaser, TwoDimensionalStepChecksTheLists)
+// A camera inserted after the preparation has no lists: the 2D and the 3D step refuse it.
+TEST(CsensorCameraLaser, StepsCheckTheListsOfLateCameras)
 {
     Tsetup s;
     s.sensor.mePreparation();
     s.sensor.meAcquisition();
-    // A camera inserted after the preparation has no lists.
     s.sensor.getCameraContainer().insert(*s.l1);
     EXPECT_EQ(24, errorOf<CsensorThrow>([&] { s.sensor.meCalculate2D(); }));
     EXPECT_EQ(1, s.sensor.status());
+
+    Tsetup t;
+    t.sensor.mePreparation();
+    CbaseVecN<CbaseVecN<V2>> lines { { V2(10, 20) } };
+    t.sensor.insert2dData(0, lines);
+    t.sensor.getCameraContainer().insert(*t.l1);
+    EXPECT_EQ(24, errorOf<CsensorThrow>([&] { t.sensor.meCalculate3D(); }));
+    EXPECT_EQ(2, t.sensor.status());
+    EXPECT_TRUE(t.sensor.getDataInfo().empty());
 }
 
 // A camera whose image shows no line contributes a record with no lines; its block is empty.
