@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-struct Tbox
+struct TmodalBox
 {
     QString title;
     QString text;
@@ -31,7 +31,7 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this] { answer(); });
         m_timer.start(5);
     }
-    std::vector<Tbox> boxes;
+    std::vector<TmodalBox> boxes;
     int questions = 0;
     int dialogs = 0;
     QString dialogTitle;
