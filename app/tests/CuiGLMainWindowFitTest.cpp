@@ -8,7 +8,7 @@
 #include "CuiWgtObjectTree.h"
 #include "fitShapes.h"
 #include "testFiles.h"
-#include "testModalAnswerer.h"
+#include "testModal.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -370,7 +370,7 @@ TEST_F(FitCommand, lineGoesOnWithThePointsCollectedBeforeMemoryRanOut)
         tree->clearSelection();
         tree->topLevelItem(tree->topLevelItemCount() - 1)->setSelected(true);
         const std::size_t before = window->glView->scene.objects.size();
-        CmodalAnswerer answerer;
+        testModal::CboxAnswerer answerer;
         window->wgtFit->fitType = 6;
         window->wgtFit->btnOK->click();
         ASSERT_EQ(answerer.boxes.size(), c.fitted ? 1u : 2u);
