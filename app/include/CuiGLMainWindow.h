@@ -12,6 +12,7 @@
 
 class CglObjectBase;
 template <class T> class CglObjPntsXYZ;
+class CglScnObject;
 class CglView;
 class CloadGuard;
 class CobjManager;
@@ -157,6 +158,14 @@ private slots:
     /// shown in a critical box ("ICP" with the extended text of a system exception, else
     /// "Registrierung" / "Unbekannter Fehler!!").
     void onActionCalcICP();
+    /// The thinning dock's OK: checks that one shown cloud or scan-data object is selected and
+    /// thins it (`calcThinning`, `calcThinningSCN`). What they throw is shown in a critical box
+    /// "Ausdünnung".
+    void onActionCalcThin();
+    /// The region detection dock's OK: checks that one shown point cloud is selected and colours
+    /// its regions (`calcRegions`). What it throws is shown in a critical box
+    /// "Regionenerkennung".
+    void onActionCalcRegions();
 
 private:
     /// Runs the ICP of the registration dock in the run frame: `dynamicCloud` is moved onto
@@ -165,6 +174,17 @@ private:
     /// A stored worker error is shown in the "ICP" box; the cloud keeps the motion it made.
     template <class T>
     void calcRegistration(CglObjPntsXYZ<T>& staticCloud, CglObjPntsXYZ<T>& dynamicCloud);
+    /// Thins `cloud` in the run frame into a new point list, which replaces its points unless
+    /// the run was cancelled or failed (a stored worker error is shown in the "Ausdünnung" box);
+    /// the dock shows the counts and the time.
+    template <class T> void calcThinning(CglObjPntsXYZ<T>& cloud);
+    /// Thins the scan lines of `scan` in place in the run frame (no dialog, no cancel); the
+    /// object is updated from its lines even after a stored worker error, which is then shown.
+    void calcThinningSCN(CglScnObject& scan);
+    /// Finds the regions of `cloud` in the run frame and colours each region along the hue ramp,
+    /// also after a cancel; the dock shows the count and the time. A stored worker error is
+    /// shown in the "Regionenerkennung" box and leaves the colours as they were.
+    template <class T> void calcRegions(CglObjPntsXYZ<T>& cloud);
     /// A warning box of a tool: `title` and `text` translated, the single button Ok.
     void warn(const char* title, const char* text);
     /// The open command's work; `guard` restores the window however it ends.

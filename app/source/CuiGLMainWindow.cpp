@@ -90,6 +90,9 @@ CuiGLMainWindow::CuiGLMainWindow(
     connect(objManager, &CobjManager::requestUpdate, glView, &CglView::updateGL);
     connect(wgtFit->btnOK, &QPushButton::clicked, this, &CuiGLMainWindow::onActionCalcFit);
     connect(wgtRegistration->btnOK, &QPushButton::clicked, this, &CuiGLMainWindow::onActionCalcICP);
+    connect(wgtThinning->btnOK, &QPushButton::clicked, this, &CuiGLMainWindow::onActionCalcThin);
+    connect(wgtRegionDetect->btnOK, &QPushButton::clicked, this,
+        &CuiGLMainWindow::onActionCalcRegions);
     addDockWidget(Qt::RightDockWidgetArea, wgtObjectTree);
 
     menuExtras->menuAction()->setVisible(false);

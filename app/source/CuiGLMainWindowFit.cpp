@@ -4,6 +4,7 @@
 #include "CglView.h"
 #include "Clog.h"
 #include "CobjManager.h"
+#include "CstopWatch.h"
 #include "CthrowMath.h"
 #include "CtimeMeas.h"
 #include "CuiGLMainWindow.h"
@@ -87,7 +88,7 @@ void CuiGLMainWindow::addFittedShape(CglObjectBase* shape, const QString& text)
 
 void CuiGLMainWindow::onActionCalcFit()
 {
-    CtimeMeas watch("onActionCalcFit");
+    CstopWatch watch("onActionCalcFit");
     QString result;
     const std::list<CglObjectBase*> selected = objManager->getSelectedObjects();
     if (selected.empty()) {
@@ -140,12 +141,12 @@ void CuiGLMainWindow::onActionCalcFit()
     setEnabled(true);
     repaint();
     wgtFit->labelResult->setText(result);
-    wgtFit->labelTime->setText(QString::asprintf("%.1lf ms", watch.interval("")));
+    wgtFit->labelTime->setText(QString::fromStdString(watch.timeText()));
 }
 
 void CuiGLMainWindow::onActionFitPlane(QString& result)
 {
-    CtimeMeas watch("*** onActionFitPlane ***");
+    CstopWatch watch("*** onActionFitPlane ***");
     Tpoints points;
     collectSelectedPoints(*objManager, points);
     if (tooFewPoints(points.size(), 3, "fit plane"))

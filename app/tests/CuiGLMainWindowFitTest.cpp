@@ -6,7 +6,9 @@
 #include "CuiGLMainWindow.h"
 #include "CuiWgtFit.h"
 #include "CuiWgtObjectTree.h"
+#include "fitShapes.h"
 #include "testFiles.h"
+#include "testModal.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,9 +18,11 @@
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <new>
 
 #include <gtest/gtest.h>
 
@@ -248,6 +252,142 @@ TEST_F(FitCommand, failedFitShowsBoxAndEnablesWindow)
     EXPECT_EQ(box.title, "Geometrienapproximation");
     EXPECT_EQ(box.text, "Unbekannter Fehler!!");
     EXPECT_TRUE(window->isEnabled());
+}
+
+// Points of a short cone around the z axis, radius 2 - 0.5 z for z from 0 to 0.5, on an arc of
+// `arc` radians from angle 0 (12 directions, the end included when the arc is not closed).
+std::vector<P> conePoints(double arc)
+{
+    const bool closed = arc >= 2 * pi;
+    std::vector<P> pts;
+    for (int k = 0; k < 5; ++k)
+        for (int j = 0; j < 12; ++j) {
+            const double z = 0.125 * k;
+            const double t = arc * j / (closed ? 12 : 11);
+            pts.emplace_back((2 - 0.5 * z) * std::cos(t), (2 - 0.5 * z) * std::sin(t), z);
+        }
+    return pts;
+}
+
+std::string cylinderText(const math::Ccylinder3<double>& c)
+{
+    char text[512];
+    std::snprintf(text, sizeof text, "r: %lf\npoint: (%lf,%lf,%lf)\naxis: (%lf,%lf,%lf)\n",
+        c.radius, c.axis.point.x, c.axis.point.y, c.axis.point.z, c.axis.direction.x,
+        c.axis.direction.y, c.axis.direction.z);
+    return text;
+}
+
+// Points on one side of the cone's axis move their centroid away from the fitted circle's
+// centre: the start cylinder is then rebuilt from the principal axes and refined with 100
+// iterations. Points all around the axis start from the circle.
+TEST_F(FitCommand, coneOnOneSidedPointsStartsFromTheRebuiltCylinder)
+{
+    const struct
+    {
+        const char* what;
+        double arc;
+        bool rebuilt;
+    } cases[] = { { "all around", 2 * pi, false }, { "one side", pi, true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<P> pts = conePoints(c.arc);
+        const bool weights = window->wgtFit->checkBoxWeighting->isChecked();
+        std::string expected;
+        if (c.rebuilt) {
+            testing::internal::CaptureStdout();
+            math::Ccylinder3<double> cyl;
+            kora3D::InitCyl(pts, cyl);
+            kora3D::fitCylinder2(pts, cyl, 100u, weights);
+            testing::internal::GetCapturedStdout();
+            expected = cylinderText(cyl);
+        }
+        addCloud(pts);
+        testing::internal::CaptureStdout();
+        const Tbox box = run(4);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(box.shown) << box.text.toStdString();
+        EXPECT_EQ(out.find("InitCyl::") != std::string::npos, c.rebuilt) << out;
+        const std::string header = "** initial cone cylinder **\n";
+        const std::size_t start = out.find(header);
+        ASSERT_NE(start, std::string::npos) << out;
+        if (c.rebuilt) {
+            EXPECT_EQ(out.substr(start + header.size(), expected.size()), expected) << out;
+        } else {
+            // The circle's axis: the cone's own, up or down.
+            double r, px, py, pz, ax, ay, az;
+            ASSERT_EQ(std::sscanf(out.c_str() + start + header.size(),
+                          "r: %lf\npoint: (%lf,%lf,%lf)\naxis: (%lf,%lf,%lf)", &r, &px, &py, &pz,
+                          &ax, &ay, &az),
+                7)
+                << out;
+            EXPECT_NEAR(std::fabs(az), 1.0, 1e-9);
+            EXPECT_NEAR(px, 0.0, 1e-9);
+            EXPECT_NEAR(py, 0.0, 1e-9);
+        }
+        auto* cone = dynamic_cast<CglObjCone*>(lastObject());
+        ASSERT_NE(cone, nullptr);
+        EXPECT_EQ(window->wgtFit->labelResult->text().toStdString(), cone->info);
+    }
+}
+
+// An object whose point collection runs out of memory after `kept` points.
+class CexhaustedCloud : public Cloud
+{
+public:
+    explicit CexhaustedCloud(std::size_t kept)
+        : m_kept(kept)
+    {
+    }
+    void getSelectedPoints(std::vector<P>& out) override
+    {
+        out.clear();
+        for (std::size_t i = 0; i < m_kept; ++i)
+            out.emplace_back(P(double(i), 1, 1));
+        throw std::bad_alloc();
+    }
+
+private:
+    std::size_t m_kept;
+};
+
+// The line action reports running out of memory while it collects the points and goes on with
+// the points collected so far.
+TEST_F(FitCommand, lineGoesOnWithThePointsCollectedBeforeMemoryRanOut)
+{
+    const struct
+    {
+        std::size_t kept;
+        bool fitted;
+    } cases[] = { { 2, true }, { 1, false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kept);
+        auto* cloud = new CexhaustedCloud(c.kept);
+        std::vector<P> pts { P(0, 0, 0), P(1, 0, 0) };
+        cloud->setPoints(pts);
+        window->objManager->addObject(cloud);
+        auto* tree = window->wgtObjectTree->treeWidget;
+        tree->clearSelection();
+        tree->topLevelItem(tree->topLevelItemCount() - 1)->setSelected(true);
+        const std::size_t before = window->glView->scene.objects.size();
+        testModal::CboxAnswerer answerer;
+        window->wgtFit->fitType = 6;
+        window->wgtFit->btnOK->click();
+        ASSERT_EQ(answerer.boxes.size(), c.fitted ? 1u : 2u);
+        EXPECT_EQ(answerer.boxes[0].icon, QMessageBox::Critical);
+        EXPECT_EQ(answerer.boxes[0].title, "fit line");
+        EXPECT_EQ(answerer.boxes[0].text, "zu viele Punkte ausgewählt");
+        if (c.fitted) {
+            auto* line = dynamic_cast<CglObjLine*>(lastObject());
+            ASSERT_NE(line, nullptr);
+            EXPECT_NEAR(line->length, 1.0, 1e-12);
+        } else {
+            EXPECT_EQ(answerer.boxes[1].icon, QMessageBox::Warning);
+            EXPECT_EQ(answerer.boxes[1].text, "zu wenig Punkte ausgewählt");
+            EXPECT_EQ(window->glView->scene.objects.size(), before);
+        }
+        EXPECT_TRUE(window->isEnabled());
+    }
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "CuiWgtObjectTree.h"
 #include "scn/Cscandata_io.h"
 #include "testFiles.h"
-#include "testModalAnswerer.h"
+#include "testModal.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -59,7 +59,7 @@ protected:
     }
     testFiles::CtempDir dir;
     std::unique_ptr<CuiGLMainWindow> window;
-    CmodalAnswerer answerer;
+    testModal::CboxAnswerer answerer;
 };
 
 const std::string s_square = "0 0 0\n1 0 0\n0 1 0\n1 1 0\n";

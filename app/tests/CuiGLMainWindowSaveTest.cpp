@@ -10,7 +10,7 @@
 #include "platform/PsysCalls.h"
 #include "scn/Cscandata_io.h"
 #include "testFiles.h"
-#include "testModalAnswerer.h"
+#include "testModal.h"
 #include "testSupport.h"
 
 #include <QLineEdit>
@@ -159,7 +159,7 @@ public:
 
     testFiles::CtempDir dir;
     std::unique_ptr<CuiGLMainWindow> window;
-    CmodalAnswerer answerer;
+    testModal::CboxAnswerer answerer;
     std::vector<Tstate> states;
 };
 

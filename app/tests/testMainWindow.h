@@ -78,6 +78,12 @@ protected:
         for (int i : indices)
             tree->topLevelItem(i)->setSelected(true);
     }
+    /// Hides the scene object with the given index through the object tree, as its menu does.
+    void hide(int index)
+    {
+        select({ index });
+        QMetaObject::invokeMethod(window->objManager, "hideSelectedObjects", Qt::DirectConnection);
+    }
     /// Clicks `button`; the boxes that come up are recorded and confirmed.
     std::vector<testModal::Tbox> click(QAbstractButton* button)
     {
