@@ -197,6 +197,9 @@ void CicpAlgBase<T, 3, Policy>::searchPass(
     {
         const T* foundStatic[searchBlock];
         const T* foundDynamic[searchBlock];
+        // The static point this thread found last: the dynamic points come in the cloud's
+        // order, so it usually lies close to the next one too.
+        const T* lastFound = nullptr;
 #pragma omp for schedule(dynamic, 1)
         for (std::int64_t block = 0; block < blocks; ++block) {
             if (pairs.load(std::memory_order_relaxed) >= capacity)
@@ -219,15 +222,22 @@ void CicpAlgBase<T, 3, Policy>::searchPass(
                     if (r > d)
                         r = d;
                 }
-                // The partner this point had before the last move bounds the nearest distance
-                // as well, and usually much closer than the approximate cell: the exact search
-                // then prunes early. Its result is the same either way.
-                if (const T* before = partnerOf[j]) {
-                    const double d = std::sqrt(icpPoints::squaredDistance(*before, q));
-                    if (r > d)
-                        r = d;
-                }
+                // Any static point bounds the nearest distance as well: the partner this point
+                // had before the last move, and the point this thread found last (the dynamic
+                // points come in the cloud's order). Both are usually much closer than the
+                // approximate cell, so the exact search prunes early. The bound is widened by
+                // more than the rounding of a squared distance, so every point that the search
+                // could take with the radius from the approximate cell is still within it, and
+                // the search returns the same point.
+                for (const T* known : { partnerOf[j], lastFound })
+                    if (known) {
+                        const double d
+                            = std::sqrt(icpPoints::squaredDistance(*known, q)) * (1.0 + 1e-5);
+                        if (r > d)
+                            r = d;
+                    }
                 if (const T* p = kd.searchNearest(q, r)) {
+                    lastFound = p;
                     partnerOf[j] = p;
                     foundStatic[found] = p;
                     foundDynamic[found] = &q;

@@ -76,10 +76,24 @@ template <class Q> struct TqueryCoords
     double c[3];
 };
 
+// How far the query lies outside the cell of the element being visited, per axis (0 where it
+// lies within the cell's bounds on that axis). A child's cell differs from its parent's only on
+// the parent's split axis, and only for the child on the other side of the split than the query.
+struct TcellGap
+{
+    double off[3] = { 0.0, 0.0, 0.0 };
+
+    /// The squared distance from the query to the nearest place of the cell.
+    double squared() const { return off[0] * off[0] + off[1] * off[1] + off[2] * off[2]; }
+};
+
 // The descent of searchNearest and searchNearestApprox: left children recursively, right
 // children in the loop, each side only where the query lies within `search.band()` of it;
-// `search.leaf(e)` judges a leaf. `a` is the axis of e's depth.
-template <class T, class Search> void descend(Search& search, TkdElem<T>* e, int a)
+// `search.leaf(e)` judges a leaf. `a` is the axis of e's depth, `gap` the query's offset from
+// e's cell. A child whose whole cell lies farther from the query than `search.reaches` allows is
+// not entered: none of its leaves could be taken by `search.leaf`, so the leaves that are judged
+// and their order stay those of the plain band test.
+template <class T, class Search> void descend(Search& search, TkdElem<T>* e, int a, TcellGap gap)
 {
     if (e->isTaken())
         return;
@@ -94,12 +108,28 @@ template <class T, class Search> void descend(Search& search, TkdElem<T>* e, int
             return;
         }
         const double s = node->split();
-        const double qa = search.qc.c[a];
+        const int axis = a;
+        const double qa = search.qc.c[axis];
         a = nextAxis(a);
-        if (s >= qa - search.band())
-            descend<T>(search, node->left, a);
+        if (s >= qa - search.band()) {
+            if (qa > s) {
+                // The left cell ends at s on this axis, short of the query.
+                TcellGap leftGap = gap;
+                leftGap.off[axis] = qa - s;
+                if (search.reaches(leftGap.squared()))
+                    descend<T>(search, node->left, a, leftGap);
+            } else {
+                descend<T>(search, node->left, a, gap);
+            }
+        }
         if (!(qa + search.band() > s))
             return;
+        if (qa < s) {
+            // The right cell begins at s on this axis, beyond the query.
+            gap.off[axis] = s - qa;
+            if (!search.reaches(gap.squared()))
+                return;
+        }
         e = node->right;
         if (e->isTaken())
             return;
@@ -115,6 +145,11 @@ template <class T, class Q> struct CnearestSearch
     TkdElem<T>* best = nullptr;
 
     double band() const { return r; }
+    /// Whether a cell at squared distance `cellD2` may hold a leaf that `leaf` would take, that
+    /// is one with a squared distance of at most r². The leaf's squared distance is rounded in
+    /// the tree precision (relative error below 1e-6 in single precision, and squares below
+    /// 1e-38 may vanish): only a cell beyond r² by more than that is left out.
+    bool reaches(double cellD2) const { return !(cellD2 > (r * r + 1e-30) * (1.0 + 1e-5)); }
     void leaf(TkdElem<T>* e)
     {
         const double s2 = squaredDistance(*e->point, q);
@@ -126,7 +161,7 @@ template <class T, class Q> struct CnearestSearch
 };
 
 // searchNearestApprox: the fixed band ε; the nearest of the leaves reached (the best's squared
-// distance is kept, it is the same value computed anew).
+// distance is kept, it is the same value computed anew). Every cell within the band is reached.
 template <class T, class Q> struct CapproxSearch
 {
     const Q& q;
@@ -136,6 +171,7 @@ template <class T, class Q> struct CapproxSearch
     double bestD2 = 0;
 
     double band() const { return eps; }
+    bool reaches(double) const { return true; }
     void leaf(TkdElem<T>* e)
     {
         const double d2 = squaredDistance(*e->point, q);
@@ -539,7 +575,7 @@ const T* CkdDefaultPolicy<T, 3>::searchNearest(const Q& q, double radius)
     if (!built || radius < 0)
         return nullptr;
     CnearestSearch<T, Q> search { q, TqueryCoords<Q>(q), radius + kdEpsilon<Tcoord<T>>() };
-    descend<T>(search, root, 0);
+    descend<T>(search, root, 0, TcellGap());
     return search.best ? search.best->point : nullptr;
 }
 
@@ -550,7 +586,7 @@ TkdRecord<T>* CkdDefaultPolicy<T, 3>::searchNearestApprox(const Q& q)
     if (!built)
         return nullptr;
     CapproxSearch<T, Q> search { q, TqueryCoords<Q>(q), kdEpsilon<Tcoord<T>>() };
-    descend<T>(search, root, 0);
+    descend<T>(search, root, 0, TcellGap());
     return search.best;
 }
 
