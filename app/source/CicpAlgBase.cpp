@@ -49,6 +49,8 @@ void CicpAlgBase<T, 3, Policy>::setStaticPoints(const std::vector<T>& points)
     icpPoints::centroid(points.data(), points.size(), team(), staticCentroid);
     std::fill(lastPartners.begin(), lastPartners.end(), nullptr);
     tree.setPoints(points);
+    // Every iteration asks the tree for the nearest point of each dynamic point.
+    tree.buildBounds();
 }
 
 template <class T, class Policy>

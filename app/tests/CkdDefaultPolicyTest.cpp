@@ -268,6 +268,8 @@ TEST(CkdDefaultPolicy, NaNPointsHideNoOtherPoint)
         CkdDefaultPolicy<D, 3> tree;
         tree.setPoints(cloud);
         ASSERT_TRUE(tree.built);
+        if (nanCount == 150)
+            tree.buildBounds(); // boxes leave NaN coordinates out
         std::vector<kora3D::TkdRecord<D>*> found;
         for (const F& q : randomCloud<F>(40, 32)) {
             std::multiset<const D*> expected;
@@ -291,8 +293,9 @@ TEST(CkdDefaultPolicy, NaNPointsHideNoOtherPoint)
     }
 }
 
-// The search leaves out the cells that lie wholly beyond its radius and starts with bounds; it
-// must still take the very point the plain walk takes, also among points at equal distance.
+// With the boxes of buildBounds the search passes over subtrees that lie wholly beyond its
+// radius; it must still take the very point the plain walk takes, also among points at equal
+// distance.
 TEST(CkdDefaultPolicy, TheNearestIsThePointThePlainWalkTakes)
 {
     using F = Cpoint3<float>;
@@ -304,14 +307,23 @@ TEST(CkdDefaultPolicy, TheNearestIsThePointThePlainWalkTakes)
         tree.setPoints(cloud);
         ASSERT_TRUE(tree.built);
         const double eps = kora3D::kdEpsilon<Tcoord<T>>();
-        for (const double radius : { 0.0, 0.3, 2.0, 1e3 })
-            for (const Q& q : queries) {
-                CplainNearest<T, Q> plain { q, radius + eps };
-                plain.visit(tree.root, 0);
-                const T* expected = plain.best ? plain.best->point : nullptr;
-                ASSERT_EQ(expected, tree.searchNearest(q, radius))
-                    << "radius " << radius << " query " << q.x << " " << q.y << " " << q.z;
-            }
+        for (const bool boxes : { false, true }) {
+            if (boxes)
+                tree.buildBounds();
+            ASSERT_EQ(boxes, tree.hasBounds());
+            for (const double radius : { 0.0, 0.3, 2.0, 1e3 })
+                for (const Q& q : queries) {
+                    CplainNearest<T, Q> plain { q, radius + eps };
+                    plain.visit(tree.root, 0);
+                    const T* expected = plain.best ? plain.best->point : nullptr;
+                    ASSERT_EQ(expected, tree.searchNearest(q, radius))
+                        << (boxes ? "boxes" : "no boxes") << ", radius " << radius << ", query "
+                        << q.x << " " << q.y << " " << q.z;
+                }
+        }
+        // A rebuild drops the boxes: they would describe the old order.
+        tree.buildTree();
+        EXPECT_FALSE(tree.hasBounds());
     };
     // Queries on the grid, on its half steps (equidistant from several points) and off it.
     std::vector<D> queries;
@@ -339,6 +351,16 @@ TEST(CkdDefaultPolicy, TheNearestIsThePointThePlainWalkTakes)
     {
         SCOPED_TRACE("random cloud");
         check(randomCloud<F>(2000, 42), randomCloud<F>(300, 43));
+    }
+    {
+        // Coordinates that single precision does not hold: the boxes are rounded outwards.
+        SCOPED_TRACE("double cloud at 1e7 with steps of 1e-3");
+        std::vector<D> cloud, near;
+        for (int i = 0; i < 300; ++i) {
+            cloud.push_back(D(1e7 + 1e-3 * (i % 7), 1e7 + 1e-3 * (i % 11), 1e-3 * (i % 13)));
+            near.push_back(D(1e7 + 1e-3 * (i % 9) + 3e-4, 1e7 + 1e-3 * (i % 5), 1e-3 * (i % 17)));
+        }
+        check(cloud, near);
     }
 }
 
