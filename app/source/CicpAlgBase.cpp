@@ -218,26 +218,32 @@ void CicpAlgBase<T, 3, Policy>::searchPass(
                 if (!kd.built)
                     continue;
                 double r = radius;
-                const auto* cell = kd.searchNearestApprox(q);
-                if (cell && cell->point) {
-                    const double d = std::sqrt(icpPoints::squaredDistance(*cell->point, q));
-                    if (r > d)
-                        r = d;
-                }
-                // Any static point bounds the nearest distance as well: the partner this point
-                // had before the last move, and the point this thread found last (the dynamic
-                // points come in the cloud's order). Both are usually much closer than the
-                // approximate cell, so the exact search prunes early. The bound is widened by
-                // more than the rounding of a squared distance, so every point that the search
-                // could take with the radius from the approximate cell is still within it, and
-                // the search returns the same point.
+                // Any static point bounds the nearest distance: the partner this point had
+                // before the last move, and the point this thread found last (the dynamic
+                // points come in the cloud's order). Both usually lie much closer than the point
+                // of the approximate cell, so the exact search prunes early. Each bound is
+                // widened by more than the rounding of a squared distance: the search still
+                // reaches and takes the point it takes with a wider radius, so the pair is the
+                // same.
+                bool bounded = false;
                 for (const T* known : { partnerOf[j], lastFound })
                     if (known) {
                         const double d
                             = std::sqrt(icpPoints::squaredDistance(*known, q)) * (1.0 + 1e-5);
                         if (r > d)
                             r = d;
+                        bounded = true;
                     }
+                // The approximate cell only narrows the radius as well; it is asked for only
+                // where no known point bounds it (the first points of the first iteration).
+                if (!bounded) {
+                    const auto* cell = kd.searchNearestApprox(q);
+                    if (cell && cell->point) {
+                        const double d = std::sqrt(icpPoints::squaredDistance(*cell->point, q));
+                        if (r > d)
+                            r = d;
+                    }
+                }
                 if (const T* p = kd.searchNearest(q, r)) {
                     lastFound = p;
                     partnerOf[j] = p;
