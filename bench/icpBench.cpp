@@ -1,8 +1,16 @@
 // ICP: 1M points registered onto 1M points with a known motion. The project's registration and,
 // when nanoflann is installed, a plain point-to-point ICP over a nanoflann index run on the same
 // clouds with the same thread count and the same number of iterations; each reports its time per
-// iteration and its final error (RMS distance of the moved points to their true places), so the
-// two lines of one run give the ratio.
+// iteration (wall clock and the process's CPU time) and its final error (RMS distance of the
+// moved points to their true places), so the lines of one run give the ratio.
+//
+// The project runs twice: as the workbench runs it (once an iteration pairs every point, pairs
+// beyond mean + 3 standard deviations are dropped) and with every pair kept (samples above the
+// cloud's size, so the radius never adapts), which is the reference's algorithm and ends with its
+// final error. OpenMP's dynamic adjustment (switched on by the base library) is off during the
+// cases, so that a team has the 8 threads it asks for whatever the machine's load average; on a
+// shared machine compare the CPU figures (and set OMP_WAIT_POLICY=passive, so that waiting
+// threads do not spin).
 #include "CicpKora3D.h"
 #include "CmatrixCalc.h"
 #include "cloudGenerator.h"
@@ -11,6 +19,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
+#include <omp.h>
 #include <vector>
 
 #if __has_include(<nanoflann.hpp>)
@@ -55,17 +65,54 @@ double rmsError(const std::vector<TpointF>& moved, const std::vector<TpointF>& t
     return std::sqrt(sum / moved.size());
 }
 
-// The figures of one run of `projectIterations` iterations that took `ms`.
-void report(benchmark::State& state, double ms, const std::vector<TpointF>& moved)
+// Wall-clock and process CPU time of one timed stretch, in milliseconds.
+class Cstopwatch
 {
-    state.counters["ms_per_iteration"] = ms / projectIterations;
+public:
+    double wallMs() const
+    {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_wall)
+            .count();
+    }
+    double cpuMs() const { return 1000.0 * double(std::clock() - m_cpu) / CLOCKS_PER_SEC; }
+
+private:
+    std::chrono::steady_clock::time_point m_wall = std::chrono::steady_clock::now();
+    std::clock_t m_cpu = std::clock();
+};
+
+// Teams of the size they ask for while the case runs.
+class CfixedTeams
+{
+public:
+    CfixedTeams()
+        : m_old(omp_get_dynamic())
+    {
+        omp_set_dynamic(0);
+    }
+    ~CfixedTeams() { omp_set_dynamic(m_old); }
+    CfixedTeams(const CfixedTeams&) = delete;
+    CfixedTeams& operator=(const CfixedTeams&) = delete;
+
+private:
+    int m_old;
+};
+
+// The figures of one run of `projectIterations` iterations.
+void report(benchmark::State& state, const Cstopwatch& watch, const std::vector<TpointF>& moved)
+{
+    state.counters["ms_per_iteration"] = watch.wallMs() / projectIterations;
+    state.counters["cpu_ms_per_iteration"] = watch.cpuMs() / projectIterations;
     state.counters["iterations"] = projectIterations;
     state.counters["final_rms_error"] = rmsError(moved, clouds().fixed);
 }
 
+// Argument 1: 0 runs as the workbench does, 1 keeps every pair.
 void BM_IcpProject(benchmark::State& state)
 {
     const Tclouds& c = clouds();
+    const bool keepAll = state.range(1) != 0;
+    const CfixedTeams fixedTeams;
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<TpointF> moving = c.start;
@@ -74,20 +121,25 @@ void BM_IcpProject(benchmark::State& state)
         icp.threads = static_cast<unsigned>(state.range(0));
         icp.setStaticPoints(c.fixed);
         icp.setDynamicPoints(moving);
+        const unsigned samples = keepAll ? static_cast<unsigned>(moving.size() + 1) : 0u;
         state.ResumeTiming();
-        const auto t0 = std::chrono::steady_clock::now();
-        icp.calcICPalg(30, 0, 0.0, -1.0);
-        const double ms
-            = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                  .count();
+        const Cstopwatch watch;
+        icp.calcICPalg(30, samples, 0.0, -1.0);
         state.PauseTiming();
         projectIterations = std::max(1u, icp.iterations.load());
-        report(state, ms, moving);
+        report(state, watch, moving);
         state.ResumeTiming();
     }
-    state.SetLabel("scanned surface 1M onto 1M, project kd-tree");
+    state.SetLabel(keepAll
+            ? "scanned surface 1M onto 1M, project kd-tree, every pair kept"
+            : "scanned surface 1M onto 1M, project kd-tree, pairs beyond mean + 3 sd "
+              "dropped");
 }
-BENCHMARK(BM_IcpProject)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IcpProject)
+    ->Args({ 8, 0 })
+    ->Args({ 8, 1 })
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 #ifdef TALVOR_BENCH_NANOFLANN
 
@@ -176,6 +228,7 @@ void BM_IcpNanoflannReference(benchmark::State& state)
 {
     const Tclouds& c = clouds();
     const int threads = static_cast<int>(state.range(0));
+    const CfixedTeams fixedTeams;
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<TpointF> moving = c.start;
@@ -184,14 +237,11 @@ void BM_IcpNanoflannReference(benchmark::State& state)
         Tindex index(3, adaptor, nanoflann::KDTreeSingleIndexAdaptorParams(10));
         index.buildIndex();
         state.ResumeTiming();
-        const auto t0 = std::chrono::steady_clock::now();
+        const Cstopwatch watch;
         for (unsigned it = 0; it < projectIterations; ++it)
             referenceIteration(index, c.fixed, moving, partner, threads);
-        const double ms
-            = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                  .count();
         state.PauseTiming();
-        report(state, ms, moving);
+        report(state, watch, moving);
         state.ResumeTiming();
     }
     state.SetLabel("scanned surface 1M onto 1M, nanoflann index");

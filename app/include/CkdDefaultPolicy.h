@@ -27,6 +27,15 @@ template <class S> constexpr double kdEpsilon()
 
 template <class T, int D> class CkdDefaultPolicy;
 
+/// The bounding box of the points below an internal node, in single precision rounded outwards:
+/// every number coordinate of those points lies within it (NaN coordinates are left out; an axis
+/// without a number has low +∞ and high −∞).
+struct TkdBounds
+{
+    float low[3]; ///< smallest x, y, z
+    float high[3]; ///< largest x, y, z
+};
+
 /// The kd-tree over points of type T (`math::Cpoint3<float|double>`,
 /// `CglPointC<float|double, unsigned char>`); only x, y, z are read. Its coordinate type is the
 /// tree precision: squared distances are formed in it, radii and comparisons in double. Query
@@ -84,6 +93,16 @@ public:
     /// Clears the taken marks of every record and every internal node.
     void clearMarks();
 
+    /// Computes the bounding box of the points below every internal node (24 bytes per node, kept
+    /// until the next build); `searchNearest` then passes over every subtree whose box lies
+    /// beyond its radius. Its result stays the same. Worth it for a tree that answers many
+    /// nearest-point queries (ICP), above all over scanned surfaces, where the cells of the splits
+    /// reach far beyond the points. Call it while no query runs. Without a built tree, with a pool
+    /// of several blocks or without memory for the boxes, the searches do without them.
+    void buildBounds();
+    /// Whether the searches use boxes from `buildBounds`.
+    bool hasBounds() const { return bounds != nullptr; }
+
     CkdMemMan<T> pool; ///< supplier of the internal nodes below the root
     TkdElem<T>* root = nullptr; ///< the root element; null while the tree is empty
     std::unique_ptr<Trecord[]> records; ///< one record per point, reordered by the build
@@ -98,6 +117,10 @@ public:
 
 private:
     struct TbuildState;
+
+    std::unique_ptr<TkdBounds[]> bounds; ///< box of the pool's node i, or null
+    const Tnode* boundsBase = nullptr; ///< the pool's first node
+    TkdBounds rootBounds {}; ///< box of the root
 
     void allocateRecords(std::size_t count);
     void releaseRoot();

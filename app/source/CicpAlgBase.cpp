@@ -49,6 +49,8 @@ void CicpAlgBase<T, 3, Policy>::setStaticPoints(const std::vector<T>& points)
     icpPoints::centroid(points.data(), points.size(), team(), staticCentroid);
     std::fill(lastPartners.begin(), lastPartners.end(), nullptr);
     tree.setPoints(points);
+    // Every iteration asks the tree for the nearest point of each dynamic point.
+    tree.buildBounds();
 }
 
 template <class T, class Policy>
@@ -195,6 +197,9 @@ void CicpAlgBase<T, 3, Policy>::searchPass(
     {
         const T* foundStatic[searchBlock];
         const T* foundDynamic[searchBlock];
+        // The static point this thread found last: the dynamic points come in the cloud's
+        // order, so it usually lies close to the next one too.
+        const T* lastFound = nullptr;
 #pragma omp for schedule(dynamic, 1)
         for (std::int64_t block = 0; block < blocks; ++block) {
             if (pairs.load(std::memory_order_relaxed) >= capacity)
@@ -211,21 +216,34 @@ void CicpAlgBase<T, 3, Policy>::searchPass(
                 if (!kd.built)
                     continue;
                 double r = radius;
-                const auto* cell = kd.searchNearestApprox(q);
-                if (cell && cell->point) {
-                    const double d = std::sqrt(icpPoints::squaredDistance(*cell->point, q));
-                    if (r > d)
-                        r = d;
-                }
-                // The partner this point had before the last move bounds the nearest distance
-                // as well, and usually much closer than the approximate cell: the exact search
-                // then prunes early. Its result is the same either way.
-                if (const T* before = partnerOf[j]) {
-                    const double d = std::sqrt(icpPoints::squaredDistance(*before, q));
-                    if (r > d)
-                        r = d;
+                // Any static point bounds the nearest distance: the partner this point had
+                // before the last move, and the point this thread found last (the dynamic
+                // points come in the cloud's order). Both usually lie much closer than the point
+                // of the approximate cell, so the exact search prunes early. Each bound is
+                // widened by more than the rounding of a squared distance: the search still
+                // reaches and takes the point it takes with a wider radius, so the pair is the
+                // same.
+                bool bounded = false;
+                for (const T* known : { partnerOf[j], lastFound })
+                    if (known) {
+                        const double d
+                            = std::sqrt(icpPoints::squaredDistance(*known, q)) * (1.0 + 1e-5);
+                        if (r > d)
+                            r = d;
+                        bounded = true;
+                    }
+                // The approximate cell only narrows the radius as well; it is asked for only
+                // where no known point bounds it (the first points of the first iteration).
+                if (!bounded) {
+                    const auto* cell = kd.searchNearestApprox(q);
+                    if (cell && cell->point) {
+                        const double d = std::sqrt(icpPoints::squaredDistance(*cell->point, q));
+                        if (r > d)
+                            r = d;
+                    }
                 }
                 if (const T* p = kd.searchNearest(q, r)) {
+                    lastFound = p;
                     partnerOf[j] = p;
                     foundStatic[found] = p;
                     foundDynamic[found] = &q;

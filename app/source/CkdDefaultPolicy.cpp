@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <new>
 #include <omp.h>
@@ -78,7 +79,10 @@ template <class Q> struct TqueryCoords
 
 // The descent of searchNearest and searchNearestApprox: left children recursively, right
 // children in the loop, each side only where the query lies within `search.band()` of it;
-// `search.leaf(e)` judges a leaf. `a` is the axis of e's depth.
+// `search.leaf(e)` judges a leaf. `a` is the axis of e's depth. A node whose box of points lies
+// farther from the query than `search.reachesBox` allows is not entered: none of its leaves
+// could be taken by `search.leaf`, so the leaves that are judged and their order stay those of
+// the plain band test.
 template <class T, class Search> void descend(Search& search, TkdElem<T>* e, int a)
 {
     if (e->isTaken())
@@ -89,6 +93,8 @@ template <class T, class Search> void descend(Search& search, TkdElem<T>* e, int
             return;
         }
         TkdNode<T>* node = static_cast<TkdNode<T>*>(e);
+        if (!search.reachesBox(*node))
+            return;
         if (bothChildrenTaken(*node)) {
             node->take();
             return;
@@ -107,14 +113,44 @@ template <class T, class Search> void descend(Search& search, TkdElem<T>* e, int
 }
 
 // searchNearest: the band is the radius, which shrinks to each nearer leaf found.
+// Where the boxes of a tree's internal nodes are: node i of the pool's block has nodes[i], the
+// root has *root. No boxes when `nodes` is null.
+template <class T> struct TboxTable
+{
+    const TkdBounds* nodes = nullptr;
+    const TkdNode<T>* base = nullptr;
+    const TkdElem<T>* rootNode = nullptr;
+    const TkdBounds* root = nullptr;
+};
+
 template <class T, class Q> struct CnearestSearch
 {
     const Q& q;
     TqueryCoords<Q> qc;
     double r;
+    TboxTable<T> boxes;
     TkdElem<T>* best = nullptr;
 
     double band() const { return r; }
+    /// Whether the box of the points below `node` (when the tree keeps boxes) may hold a leaf
+    /// that `leaf` would take, that is one with a squared distance of at most r². The leaf's
+    /// squared distance is rounded in the tree precision (relative error below 1e-6 in single
+    /// precision, and squares below 1e-38 may vanish): only a box beyond r² by more than that is
+    /// left out.
+    bool reachesBox(const TkdNode<T>& node) const
+    {
+        if (!boxes.nodes)
+            return true;
+        const TkdBounds& b
+            = &node == boxes.rootNode ? *boxes.root : boxes.nodes[&node - boxes.base];
+        double d2 = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            const double v = qc.c[k], lo = b.low[k], hi = b.high[k];
+            const double g = v < lo ? lo - v : (v > hi ? v - hi : 0.0);
+            d2 += g * g;
+        }
+        return !(d2 > (r * r + 1e-30) * (1.0 + 1e-5));
+    }
     void leaf(TkdElem<T>* e)
     {
         const double s2 = squaredDistance(*e->point, q);
@@ -126,7 +162,7 @@ template <class T, class Q> struct CnearestSearch
 };
 
 // searchNearestApprox: the fixed band ε; the nearest of the leaves reached (the best's squared
-// distance is kept, it is the same value computed anew).
+// distance is kept, it is the same value computed anew). Every cell within the band is reached.
 template <class T, class Q> struct CapproxSearch
 {
     const Q& q;
@@ -136,6 +172,7 @@ template <class T, class Q> struct CapproxSearch
     double bestD2 = 0;
 
     double band() const { return eps; }
+    bool reachesBox(const TkdNode<T>&) const { return true; }
     void leaf(TkdElem<T>* e)
     {
         const double d2 = squaredDistance(*e->point, q);
@@ -231,6 +268,39 @@ template <class T> TkdCoord<T> splitValue(const T& p, int axis)
 {
     const TkdCoord<T> v = axis == 0 ? p.x : (axis == 1 ? p.y : p.z);
     return v != v ? std::numeric_limits<TkdCoord<T>>::infinity() : v;
+}
+
+// A coordinate (not NaN) rounded to single precision towards -∞ (`down`) or +∞, so that the
+// rounded box still holds the point.
+template <class S> float outward(S v, bool down)
+{
+    if constexpr (std::is_same_v<S, float>) {
+        return v;
+    } else {
+        constexpr float inf = std::numeric_limits<float>::infinity();
+        constexpr double big = std::numeric_limits<float>::max();
+        if (v > big)
+            return down ? std::numeric_limits<float>::max() : inf;
+        if (v < -big)
+            return down ? -inf : -std::numeric_limits<float>::max();
+        float f = static_cast<float>(v);
+        if (down && double(f) > v)
+            f = std::nextafter(f, -inf);
+        else if (!down && double(f) < v)
+            f = std::nextafter(f, inf);
+        return f;
+    }
+}
+
+// Widens `box` by `other`.
+inline void widen(TkdBounds& box, const TkdBounds& other)
+{
+    for (int k = 0; k < 3; ++k) {
+        if (other.low[k] < box.low[k])
+            box.low[k] = other.low[k];
+        if (other.high[k] > box.high[k])
+            box.high[k] = other.high[k];
+    }
 }
 
 // How far ahead the partition loops ask for the points they are going to compare.
@@ -379,6 +449,8 @@ template <class T> struct CkdDefaultPolicy<T, 3>::TbuildState
 template <class T> void CkdDefaultPolicy<T, 3>::buildTree()
 {
     releaseRoot();
+    bounds.reset();
+    boundsBase = nullptr;
     progressStep = 0;
     built = false;
     leafCount = nodeCount = maxDepth = pointCount = 0;
@@ -538,7 +610,8 @@ const T* CkdDefaultPolicy<T, 3>::searchNearest(const Q& q, double radius)
 {
     if (!built || radius < 0)
         return nullptr;
-    CnearestSearch<T, Q> search { q, TqueryCoords<Q>(q), radius + kdEpsilon<Tcoord<T>>() };
+    const TboxTable<T> boxes { bounds.get(), boundsBase, root, &rootBounds };
+    CnearestSearch<T, Q> search { q, TqueryCoords<Q>(q), radius + kdEpsilon<Tcoord<T>>(), boxes };
     descend<T>(search, root, 0);
     return search.best ? search.best->point : nullptr;
 }
@@ -564,6 +637,53 @@ void CkdDefaultPolicy<T, 3>::searchRadius(const Q& q, double radius, std::vector
     const double eps = kdEpsilon<Tcoord<T>>();
     CradiusSearch<T, Q> search { q, TqueryCoords<Q>(q), radius + eps, eps, result };
     search.visit(root, 0);
+}
+
+template <class T> void CkdDefaultPolicy<T, 3>::buildBounds()
+{
+    bounds.reset();
+    boundsBase = nullptr;
+    // A tree of one point has no node; a pool of several blocks has no single index of a node.
+    if (!built || root->isLeaf() || pool.blockCount() != 1)
+        return;
+    const Tnode* base = pool.cursorAt(0).next();
+    const std::size_t count = nodeCount; // the pool holds n - 1 nodes, the build uses n - 2
+    if (!base || count == 0)
+        return;
+    std::unique_ptr<TkdBounds[]> table;
+    try {
+        if (!CallocLimit::allows(count * sizeof(TkdBounds)))
+            return;
+        table.reset(new TkdBounds[count]);
+    } catch (const CthrowBase&) {
+        return; // the searches do without
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    // The box of an element, written for every node on the way (children first).
+    const std::function<TkdBounds(const TkdElem<T>*)> boxOf = [&](const TkdElem<T>* e) {
+        if (e->isLeaf()) {
+            const T& p = *e->point;
+            const TkdCoord<T> c[3] = { p.x, p.y, p.z };
+            TkdBounds box;
+            for (int k = 0; k < 3; ++k) {
+                // A NaN coordinate gives an empty range, which every other range covers.
+                const bool number = c[k] == c[k];
+                box.low[k] = number ? outward(c[k], true) : std::numeric_limits<float>::infinity();
+                box.high[k]
+                    = number ? outward(c[k], false) : -std::numeric_limits<float>::infinity();
+            }
+            return box;
+        }
+        const Tnode* node = static_cast<const Tnode*>(e);
+        TkdBounds box = boxOf(node->left);
+        widen(box, boxOf(node->right));
+        (node == root ? rootBounds : table[node - base]) = box;
+        return box;
+    };
+    boxOf(root);
+    bounds = std::move(table);
+    boundsBase = base;
 }
 
 template <class T> void CkdDefaultPolicy<T, 3>::clearMarks()

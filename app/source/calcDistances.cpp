@@ -56,26 +56,41 @@ void calcDistances(TkdContext<Ts>& context, const std::vector<Td>& measured,
     }
     CkdDefaultPolicy<Ts, 3>& tree = context.tree;
     const std::atomic<bool>& stop = context.stop;
-#pragma omp parallel for schedule(dynamic, 1) num_threads(context.threads)
-    for (std::ptrdiff_t i = 0; i < n; ++i) {
-        if (stop.load())
-            continue;
-        const Td& p = measured[i];
-        double r = maxDist;
-        if (r == 0) {
-            if (!tree.built)
+#pragma omp parallel num_threads(context.threads)
+    {
+        // The reference point this thread found last. The measured points usually come in
+        // scan order, so it lies close to the next one, and its distance bounds that point's
+        // nearest distance much more tightly than the approximate cell or the maximal distance.
+        // The bound is widened by more than the rounding of a distance, so the search still
+        // reaches and takes the point it would take with the wider radius.
+        const Ts* lastFound = nullptr;
+#pragma omp for schedule(dynamic, 1)
+        for (std::ptrdiff_t i = 0; i < n; ++i) {
+            if (stop.load())
                 continue;
-            const TkdRecord<Ts>* cell = tree.searchNearestApprox(p);
-            if (!cell)
+            const Td& p = measured[i];
+            double r = maxDist;
+            if (r == 0) {
+                if (!tree.built)
+                    continue;
+                const TkdRecord<Ts>* cell = tree.searchNearestApprox(p);
+                if (!cell)
+                    continue;
+                r = distanceOf<S>(p, *cell->point);
+            }
+            if (lastFound) {
+                const double known = double(distanceOf<double>(p, *lastFound)) * (1.0 + 1e-5);
+                if (r > known)
+                    r = known;
+            }
+            const Ts* q = tree.searchNearest(p, r);
+            if (!q)
                 continue;
-            r = distanceOf<S>(p, *cell->point);
+            lastFound = q;
+            distances[i] = distanceOf<S>(p, *q);
+            if (progress && i % step == 0)
+                progress->increase();
         }
-        const Ts* q = tree.searchNearest(p, r);
-        if (!q)
-            continue;
-        distances[i] = distanceOf<S>(p, *q);
-        if (progress && i % step == 0)
-            progress->increase();
     }
 }
 

@@ -168,6 +168,49 @@ template <class T, class Q> void expectQueriesMatchBruteForce(const std::vector<
     }
 }
 
+// The nearest-point walk in its plain form: left before right, a side entered whenever the query
+// lies within r of it on the split axis, a leaf taken when its squared distance is at most r²
+// (so of equal distances the one visited last wins). No marks are taken.
+template <class T, class Q> struct CplainNearest
+{
+    const Q& q;
+    double r;
+    const TkdElem<T>* best = nullptr;
+
+    void visit(const TkdElem<T>* e, int depth)
+    {
+        if (e->isLeaf()) {
+            const double s2 = referenceD2(*e->point, q);
+            if (s2 <= r * r) {
+                best = e;
+                r = std::sqrt(s2);
+            }
+            return;
+        }
+        const TkdNode<T>* node = static_cast<const TkdNode<T>*>(e);
+        const double s = coordAt(wide(*node->point), depth % 3), qa = coordAt(wide(q), depth % 3);
+        if (s >= qa - r)
+            visit(node->left, depth + 1);
+        if (qa + r > s)
+            visit(node->right, depth + 1);
+    }
+};
+
+// A wavy sheet on a grid of 0.5 with every fifth point repeated: points tie in distance often.
+template <class P> std::vector<P> sheetCloud()
+{
+    std::vector<P> points;
+    for (int i = 0; i < 40; ++i)
+        for (int j = 0; j < 40; ++j) {
+            const double x = 0.5 * i, y = 0.5 * j;
+            const double z = std::round(8.0 * std::sin(x / 3.0) * std::cos(y / 4.0)) / 8.0;
+            points.push_back(makePoint<P>(x, y, z));
+            if ((i + j) % 5 == 0)
+                points.push_back(makePoint<P>(x, y, z));
+        }
+    return points;
+}
+
 // Switches OpenMP's dynamic adjustment off for the scope, so a team has the size it asks for.
 class CfixedTeams
 {
@@ -225,6 +268,8 @@ TEST(CkdDefaultPolicy, NaNPointsHideNoOtherPoint)
         CkdDefaultPolicy<D, 3> tree;
         tree.setPoints(cloud);
         ASSERT_TRUE(tree.built);
+        if (nanCount == 150)
+            tree.buildBounds(); // boxes leave NaN coordinates out
         std::vector<kora3D::TkdRecord<D>*> found;
         for (const F& q : randomCloud<F>(40, 32)) {
             std::multiset<const D*> expected;
@@ -245,6 +290,77 @@ TEST(CkdDefaultPolicy, NaNPointsHideNoOtherPoint)
         for (const D& p : cloud)
             if (std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z))
                 EXPECT_EQ(nullptr, tree.searchNearest(p, 10.0));
+    }
+}
+
+// With the boxes of buildBounds the search passes over subtrees that lie wholly beyond its
+// radius; it must still take the very point the plain walk takes, also among points at equal
+// distance.
+TEST(CkdDefaultPolicy, TheNearestIsThePointThePlainWalkTakes)
+{
+    using F = Cpoint3<float>;
+    using D = Cpoint3<double>;
+    const auto check = [](const auto& cloud, const auto& queries) {
+        using T = typename std::decay_t<decltype(cloud)>::value_type;
+        using Q = typename std::decay_t<decltype(queries)>::value_type;
+        CkdDefaultPolicy<T, 3> tree;
+        tree.setPoints(cloud);
+        ASSERT_TRUE(tree.built);
+        const double eps = kora3D::kdEpsilon<Tcoord<T>>();
+        for (const bool boxes : { false, true }) {
+            if (boxes)
+                tree.buildBounds();
+            ASSERT_EQ(boxes, tree.hasBounds());
+            for (const double radius : { 0.0, 0.3, 2.0, 1e3 })
+                for (const Q& q : queries) {
+                    CplainNearest<T, Q> plain { q, radius + eps };
+                    plain.visit(tree.root, 0);
+                    const T* expected = plain.best ? plain.best->point : nullptr;
+                    ASSERT_EQ(expected, tree.searchNearest(q, radius))
+                        << (boxes ? "boxes" : "no boxes") << ", radius " << radius << ", query "
+                        << q.x << " " << q.y << " " << q.z;
+                }
+        }
+        // A rebuild drops the boxes: they would describe the old order.
+        tree.buildTree();
+        EXPECT_FALSE(tree.hasBounds());
+    };
+    // Queries on the grid, on its half steps (equidistant from several points) and off it.
+    std::vector<D> queries;
+    for (int i = -2; i < 42; i += 3)
+        for (int j = -2; j < 42; j += 5)
+            for (const double lift : { 0.0, 0.25, 1.5, -3.0 })
+                queries.push_back(D(0.25 * i, 0.25 * j, lift));
+    std::vector<F> queriesF;
+    for (const D& q : queries)
+        queriesF.push_back(F(float(q.x), float(q.y), float(q.z)));
+    {
+        SCOPED_TRACE("float sheet");
+        check(sheetCloud<F>(), queriesF);
+        check(sheetCloud<F>(), queries);
+    }
+    {
+        SCOPED_TRACE("double sheet");
+        check(sheetCloud<D>(), queries);
+    }
+    {
+        SCOPED_TRACE("grid with duplicates");
+        check(gridCloud<F>(), randomCloud<F>(200, 41));
+        check(gridCloud<D>(), queries);
+    }
+    {
+        SCOPED_TRACE("random cloud");
+        check(randomCloud<F>(2000, 42), randomCloud<F>(300, 43));
+    }
+    {
+        // Coordinates that single precision does not hold: the boxes are rounded outwards.
+        SCOPED_TRACE("double cloud at 1e7 with steps of 1e-3");
+        std::vector<D> cloud, near;
+        for (int i = 0; i < 300; ++i) {
+            cloud.push_back(D(1e7 + 1e-3 * (i % 7), 1e7 + 1e-3 * (i % 11), 1e-3 * (i % 13)));
+            near.push_back(D(1e7 + 1e-3 * (i % 9) + 3e-4, 1e7 + 1e-3 * (i % 5), 1e-3 * (i % 17)));
+        }
+        check(cloud, near);
     }
 }
 
