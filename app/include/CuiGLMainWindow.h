@@ -144,6 +144,10 @@ private slots:
     /// and the next file follows; a failure ends the command with a critical box "Datei laden".
     /// Always empties `fileList`.
     void on_actionLoadFile_triggered();
+    /// Writes the selected clouds and scan data, in scene order, into one file chosen in the
+    /// dialog (".xyz", ".xyzc" or ".scn"); the target is replaced only when every write
+    /// succeeded. An unknown suffix gives a warning, a failure a critical box "Datei speichern".
+    void on_actionSaveFile_triggered();
 
     /// The fit dock's OK: checks that a non-shape object is selected, disables the window and
     /// runs the chosen fit; shows the result and the elapsed time in the dock. What a fit throws
