@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 class CglObjectBase;
 template <class T> class CglObjPntsXYZ;
@@ -166,6 +167,13 @@ private slots:
     /// its regions (`calcRegions`). What it throws is shown in a critical box
     /// "Regionenerkennung".
     void onActionCalcRegions();
+    /// The distance dock's OK: checks that two shown point clouds of one class are selected and
+    /// measures the last against the first (`calcDistances`). What the driver throws is shown in
+    /// a critical box "Abstände".
+    void onActionCalcDist();
+    /// The smoothing dock's OK: checks that one shown point cloud is selected and smooths it
+    /// (`calcSmoothing`). What the driver throws is shown in a critical box "Glättung".
+    void onActionCalcSmoothing();
 
 private:
     /// Runs the ICP of the registration dock in the run frame: `dynamicCloud` is moved onto
@@ -185,8 +193,25 @@ private:
     /// also after a cancel; the dock shows the count and the time. A stored worker error is
     /// shown in the "Regionenerkennung" box and leaves the colours as they were.
     template <class T> void calcRegions(CglObjPntsXYZ<T>& cloud);
+    /// Measures every point of `destination` against its nearest point of `source` (within the
+    /// dock's largest distance), shows the statistics in the distance dock and colours
+    /// `destination` from blue (near) to red (far), black where no partner was found. A stored
+    /// worker error shows the "Abstände" box and changes neither colours nor statistics.
+    template <class Ts, class Td>
+    void calcDistances(CglObjPntsXYZ<Ts>& source, CglObjPntsXYZ<Td>& destination);
+    /// Replaces every point of `cloud` by the mean of its neighbours within the dock's radius,
+    /// unless the run was cancelled, failed (the "Glättung" box) or gave a result of another
+    /// length.
+    template <class T> void calcSmoothing(CglObjPntsXYZ<T>& cloud);
     /// A warning box of a tool: `title` and `text` translated, the single button Ok.
     void warn(const char* title, const char* text);
+    /// The two selected objects (shown ones, in the tree's order) when they are point clouds of
+    /// one class; else nulls after a warning under `title`: `emptyText` (when not null) for no
+    /// object, "Bitte 2 Punktewolken auswählen!" for another count, "Nicht genügend
+    /// Punktewolken vorhanden!" when one is no cloud, "Objekt-Datentypen sind verschieden!" for
+    /// two classes.
+    std::pair<CglObjectBase*, CglObjectBase*> selectedCloudPair(
+        const char* title, const char* emptyText);
     /// The open command's work; `guard` restores the window however it ends.
     void loadFiles(CloadGuard& guard);
     /// The fit actions: each fits its shape to the selected points of the first selected object,

@@ -1,6 +1,7 @@
 #include "CuiGLMainWindow.h"
 
 #include "CalgRunFrame.h"
+#include "CglObjectBase.h"
 #include "CglView.h"
 #include "CobjManager.h"
 #include "CprogressObject.h"
@@ -23,7 +24,9 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <cstdio>
+#include <list>
 #include <omp.h>
+#include <typeinfo>
 
 #ifndef TALVOR_PROGRAM_TAG
 #error "TALVOR_PROGRAM_TAG (the program's tag without its marker) comes from the build"
@@ -93,6 +96,9 @@ CuiGLMainWindow::CuiGLMainWindow(
     connect(wgtThinning->btnOK, &QPushButton::clicked, this, &CuiGLMainWindow::onActionCalcThin);
     connect(wgtRegionDetect->btnOK, &QPushButton::clicked, this,
         &CuiGLMainWindow::onActionCalcRegions);
+    connect(wgtDistance->btnOK, &QPushButton::clicked, this, &CuiGLMainWindow::onActionCalcDist);
+    connect(
+        wgtSmoothing->btnOK, &QPushButton::clicked, this, &CuiGLMainWindow::onActionCalcSmoothing);
     addDockWidget(Qt::RightDockWidgetArea, wgtObjectTree);
 
     menuExtras->menuAction()->setVisible(false);
@@ -154,4 +160,34 @@ void CuiGLMainWindow::reportError(const QString& title)
 {
     QMessageBox::critical(
         this, title, CalgRunFrame::errorText(std::current_exception()), QMessageBox::Ok);
+}
+
+void CuiGLMainWindow::warn(const char* title, const char* text)
+{
+    QMessageBox::warning(this, tr(title), tr(text), QMessageBox::Ok);
+}
+
+std::pair<CglObjectBase*, CglObjectBase*> CuiGLMainWindow::selectedCloudPair(
+    const char* title, const char* emptyText)
+{
+    const std::list<CglObjectBase*> selected = objManager->getSelectedObjects();
+    if (selected.empty() && emptyText) {
+        warn(title, emptyText);
+        return {};
+    }
+    if (selected.size() != 2) {
+        warn(title, "Bitte 2 Punktewolken auswählen!");
+        return {};
+    }
+    CglObjectBase* first = selected.front();
+    CglObjectBase* second = selected.back();
+    if (first->kind != CglObjectBase::OBJ_POINTS || second->kind != CglObjectBase::OBJ_POINTS) {
+        warn(title, "Nicht genügend Punktewolken vorhanden!");
+        return {};
+    }
+    if (typeid(*first) != typeid(*second)) {
+        warn(title, "Objekt-Datentypen sind verschieden!");
+        return {};
+    }
+    return { first, second };
 }

@@ -4,7 +4,6 @@
 #include "CalgThread.h"
 #include "CglScene.h"
 #include "CglView.h"
-#include "CobjManager.h"
 #include "CthrowBase.h"
 #include "CuiGLMainWindow.h"
 #include "CuiWgtRegistration.h"
@@ -13,8 +12,6 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <cstdio>
-#include <list>
-#include <typeinfo>
 
 namespace {
 
@@ -52,29 +49,14 @@ QString transformText(const double r[9], const double t[3], double s)
 
 } // namespace
 
-void CuiGLMainWindow::warn(const char* title, const char* text)
-{
-    QMessageBox::warning(this, tr(title), tr(text), QMessageBox::Ok);
-}
-
 void CuiGLMainWindow::onActionCalcICP()
 {
     try {
-        const std::list<CglObjectBase*> selected = objManager->getSelectedObjects();
-        if (selected.size() != 2) {
-            warn("Registrierung", "Bitte 2 Punktewolken auswählen!");
+        const auto clouds = selectedCloudPair("Registrierung", nullptr);
+        if (!clouds.first)
             return;
-        }
-        CglObjectBase& first = *selected.front();
-        CglObjectBase& second = *selected.back();
-        if (first.kind != CglObjectBase::OBJ_POINTS || second.kind != CglObjectBase::OBJ_POINTS) {
-            warn("Registrierung", "Nicht genügend Punktewolken vorhanden!");
-            return;
-        }
-        if (typeid(first) != typeid(second)) {
-            warn("Registrierung", "Objekt-Datentypen sind verschieden!");
-            return;
-        }
+        CglObjectBase& first = *clouds.first;
+        CglObjectBase& second = *clouds.second;
         const bool known = kora3D::withCloudClass(first, [&](auto& staticCloud) {
             using Tcloud = std::remove_reference_t<decltype(staticCloud)>;
             calcRegistration(staticCloud, static_cast<Tcloud&>(second));

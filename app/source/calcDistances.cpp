@@ -2,10 +2,12 @@
 
 #include "CprogressObject.h"
 #include "CtimeMeas.h"
+#include "ompErrors.h"
 #include "pointTypes.h"
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <type_traits>
 
 namespace kora3D {
@@ -56,6 +58,7 @@ void calcDistances(TkdContext<Ts>& context, const std::vector<Td>& measured,
     }
     CkdDefaultPolicy<Ts, 3>& tree = context.tree;
     const std::atomic<bool>& stop = context.stop;
+    CompErrors errors;
 #pragma omp parallel num_threads(context.threads)
     {
         // The reference point this thread found last. The measured points usually come in
@@ -66,32 +69,39 @@ void calcDistances(TkdContext<Ts>& context, const std::vector<Td>& measured,
         const Ts* lastFound = nullptr;
 #pragma omp for schedule(dynamic, 1)
         for (std::ptrdiff_t i = 0; i < n; ++i) {
-            if (stop.load())
+            if (stop.load() || errors.failed())
                 continue;
-            const Td& p = measured[i];
-            double r = maxDist;
-            if (r == 0) {
-                if (!tree.built)
-                    continue;
-                const TkdRecord<Ts>* cell = tree.searchNearestApprox(p);
-                if (!cell)
-                    continue;
-                r = distanceOf<S>(p, *cell->point);
-            }
-            if (lastFound) {
-                const double known = double(distanceOf<double>(p, *lastFound)) * (1.0 + 1e-5);
-                if (r > known)
-                    r = known;
-            }
-            const Ts* q = tree.searchNearest(p, r);
-            if (!q)
-                continue;
-            lastFound = q;
-            distances[i] = distanceOf<S>(p, *q);
-            if (progress && i % step == 0)
-                progress->increase();
+            errors.run([&] {
+                const Td& p = measured[i];
+                double r = maxDist;
+                if (r == 0) {
+                    if (!tree.built)
+                        return;
+                    const TkdRecord<Ts>* cell = tree.searchNearestApprox(p);
+                    if (!cell)
+                        return;
+                    // An upper bound of the nearest distance, widened by a few units of the
+                    // last place: far from the reference the float distance rounds below the
+                    // tree's own test, which then missed the very point the radius came from.
+                    r = distanceOf<S>(p, *cell->point);
+                    r += r * 8 * std::numeric_limits<S>::epsilon();
+                }
+                if (lastFound) {
+                    const double known = double(distanceOf<double>(p, *lastFound)) * (1.0 + 1e-5);
+                    if (r > known)
+                        r = known;
+                }
+                const Ts* q = tree.searchNearest(p, r);
+                if (!q)
+                    return;
+                lastFound = q;
+                distances[i] = distanceOf<S>(p, *q);
+                if (progress && i % step == 0)
+                    progress->increase();
+            });
         }
     }
+    errors.rethrow();
 }
 
 template void calcDistances<TpointF, TpointF>(

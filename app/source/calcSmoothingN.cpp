@@ -4,6 +4,7 @@
 #include "Clog.h"
 #include "CprogressObject.h"
 #include "CtimeMeas.h"
+#include "ompErrors.h"
 #include "pointTypes.h"
 
 #include <cstddef>
@@ -43,34 +44,38 @@ void calcSmoothingN(TsmoothControl& control, std::vector<T>& out, const std::vec
     if (progress)
         progress->initialize(100);
     out.resize(points.size(), invalidPoint<T>());
+    CompErrors errors;
 #pragma omp parallel num_threads(control.threads)
     {
         std::vector<TkdRecord<T>*> found;
 #pragma omp for schedule(dynamic, 1)
         for (std::ptrdiff_t i = 0; i < n; ++i) {
-            if (control.stop.load())
+            if (control.stop.load() || errors.failed())
                 continue;
-            if (progress && i % step == 0)
-                progress->increase();
-            tree.searchRadius(points[i], radius, found);
-            if (found.empty()) {
-                Clog(ClogDefs::LT_ERROR, 400) << "tree error, no neighbors!!";
-                continue;
-            }
-            S sx = 0, sy = 0, sz = 0;
-            for (const TkdRecord<T>* rec : found) {
-                sx = sx + rec->point->x;
-                sy = sy + rec->point->y;
-                sz = sz + rec->point->z;
-            }
-            const S k = static_cast<S>(found.size());
-            T p = points[i];
-            p.x = sx / k;
-            p.y = sy / k;
-            p.z = sz / k;
-            out[i] = p;
+            errors.run([&] {
+                if (progress && i % step == 0)
+                    progress->increase();
+                tree.searchRadius(points[i], radius, found);
+                if (found.empty()) {
+                    Clog(ClogDefs::LT_ERROR, 400) << "tree error, no neighbors!!";
+                    return;
+                }
+                S sx = 0, sy = 0, sz = 0;
+                for (const TkdRecord<T>* rec : found) {
+                    sx = sx + rec->point->x;
+                    sy = sy + rec->point->y;
+                    sz = sz + rec->point->z;
+                }
+                const S k = static_cast<S>(found.size());
+                T p = points[i];
+                p.x = sx / k;
+                p.y = sy / k;
+                p.z = sz / k;
+                out[i] = p;
+            });
         }
     }
+    errors.rethrow();
 }
 
 #define KORA3D_SMOOTH(T)                                                                           \

@@ -56,16 +56,9 @@ Ttransform parseTransform(const QString& text)
     return out;
 }
 
-class Registration : public testMainWindow::TwindowTest
+class Registration
+    : public testMainWindow::TdockTest<CuiWgtRegistration, &CuiGLMainWindow::wgtRegistration>
 {
-protected:
-    void SetUp() override
-    {
-        TwindowTest::SetUp();
-        dock = window->wgtRegistration;
-    }
-    std::vector<testModal::Tbox> run() { return click(dock->btnOK); }
-    CuiWgtRegistration* dock = nullptr;
 };
 
 std::vector<TpointF> shifted(const std::vector<TpointF>& points, double dx)
@@ -86,30 +79,17 @@ TEST_F(Registration, TheSelectionIsCheckedFirst)
     addCloud(icpTest::boxCloud<TpointCF>(20, 1)); // 4
     auto* hidden = addCloud(cloud); // 5
     hidden->state &= static_cast<unsigned char>(~CglObjectBase::STATE_VISIBLE);
-    const struct
-    {
-        const char* name;
-        std::initializer_list<int> selection;
-        const char* text;
-    } cases[] = {
-        { "no object", {}, "Bitte 2 Punktewolken auswählen!" },
-        { "one object", { 0 }, "Bitte 2 Punktewolken auswählen!" },
-        { "three objects", { 0, 1, 2 }, "Bitte 2 Punktewolken auswählen!" },
-        { "a cloud with a shape", { 0, 3 }, "Nicht genügend Punktewolken vorhanden!" },
-        { "float and coloured", { 0, 4 }, "Objekt-Datentypen sind verschieden!" },
-        { "hidden second cloud", { 0, 5 }, "Bitte 2 Punktewolken auswählen!" },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        select(c.selection);
-        const auto boxes = run();
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].title, "Registrierung");
-        EXPECT_EQ(boxes[0].text, QString::fromUtf8(c.text));
-        EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
-        EXPECT_EQ(dock->labelIt->text(), "n.a.");
-        EXPECT_EQ(dock->labelStatic->text(), "n.a.");
-    }
+    expectSelectionWarnings("Registrierung",
+        {
+            { "no object", {}, "Bitte 2 Punktewolken auswählen!" },
+            { "one object", { 0 }, "Bitte 2 Punktewolken auswählen!" },
+            { "three objects", { 0, 1, 2 }, "Bitte 2 Punktewolken auswählen!" },
+            { "a cloud with a shape", { 0, 3 }, "Nicht genügend Punktewolken vorhanden!" },
+            { "float and coloured", { 0, 4 }, "Objekt-Datentypen sind verschieden!" },
+            { "hidden second cloud", { 0, 5 }, "Bitte 2 Punktewolken auswählen!" },
+        });
+    EXPECT_EQ(dock->labelIt->text(), "n.a.");
+    EXPECT_EQ(dock->labelStatic->text(), "n.a.");
 }
 
 template <class P> struct Tpoint

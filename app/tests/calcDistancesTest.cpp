@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -181,4 +182,45 @@ TEST(calcDistances, AStopKeepsWhatWasComputed)
     std::vector<double> expected(50, -1.0);
     std::fill(expected.begin(), expected.begin() + 10, 0.0);
     EXPECT_EQ(expected, distances);
+}
+
+// A progress handler that throws inside the parallel loop: the exception leaves the kernel on
+// the calling thread (it ended the program before).
+TEST(calcDistances, AnExceptionInTheLoopLeavesTheKernel)
+{
+    using D = Cpoint3<double>;
+    const auto cloud = randomCloud<D>(200, 6);
+    for (const int threads : { 1, 4 }) {
+        SCOPED_TRACE(threads);
+        TkdContext<D> context;
+        context.threads = threads;
+        context.tree.setPoints(cloud);
+        testProgress::TthrowAt thrower(3);
+        CprogressObject progress;
+        progress.setHandler(&thrower);
+        context.progress = &progress;
+        std::vector<double> distances;
+        EXPECT_THROW(kora3D::calcDistances(context, cloud, distances, 0.0), CthrowBase);
+        EXPECT_EQ(distances.size(), cloud.size());
+    }
+}
+
+// Far from the reference, the float distance of the point's own cell rounded below the tree's
+// test, so an unlimited search found nothing.
+TEST(calcDistances, AnUnlimitedSearchFindsAFarPointInFloat)
+{
+    using F = Cpoint3<float>;
+    const std::vector<F> reference { F(0, 0, 0) };
+    const std::vector<F> measured { F(3e6f, 0, 0), F(2e6f, 1e6f, 0), F(0, 0, 7654321.f) };
+    TkdContext<F> context;
+    context.threads = 1;
+    context.tree.setPoints(reference);
+    std::vector<float> distances;
+    kora3D::calcDistances(context, measured, distances, 0.0);
+    ASSERT_EQ(distances.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const double exact = std::sqrt(double(measured[i].x) * measured[i].x
+            + double(measured[i].y) * measured[i].y + double(measured[i].z) * measured[i].z);
+        EXPECT_NEAR(distances[i], exact, exact * 1e-6) << i;
+    }
 }

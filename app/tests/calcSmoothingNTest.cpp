@@ -6,9 +6,11 @@
 #include "testLogTexts.h"
 #include "testProgress.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -151,4 +153,23 @@ TEST(calcSmoothingN, AnEmptyCloudLeavesTheOutputUntouched)
 {
     const std::vector<D> out = smooth(std::vector<D>(), 1.0, 2, std::vector<D>(2, D(1, 1, 1)));
     EXPECT_EQ(2u, out.size());
+}
+
+// A progress handler that throws inside the parallel loop: the exception leaves the kernel on
+// the calling thread (it ended the program before) and the later points are not smoothed.
+TEST(calcSmoothingN, AnExceptionInTheLoopLeavesTheKernel)
+{
+    for (const int threads : { 1, 4 }) {
+        SCOPED_TRACE(threads);
+        testProgress::TthrowAt thrower(5);
+        CprogressObject progress;
+        progress.setHandler(&thrower);
+        TsmoothControl control;
+        control.threads = threads;
+        std::vector<D> out;
+        EXPECT_THROW(kora3D::calcSmoothingN(control, out, randomCloud<D>(60, 24), 1.0, &progress),
+            CthrowBase);
+        ASSERT_EQ(60u, out.size());
+        EXPECT_TRUE(std::isnan(out[59].x) || threads > 1);
+    }
 }

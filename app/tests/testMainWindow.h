@@ -5,6 +5,8 @@
 
 #include "CalgRunFrame.h"
 #include "CglObjPntsXYZC.h"
+#include "CglScene.h"
+#include "CglView.h"
 #include "CobjManager.h"
 #include "CprogressObject.h"
 #include "CthrowBase.h"
@@ -12,8 +14,10 @@
 #include "CuiWgtObjectTree.h"
 #include "testFiles.h"
 #include "testModal.h"
+#include "testProgress.h"
 
 #include <QApplication>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QTest>
 #include <QTreeWidget>
@@ -96,6 +100,9 @@ protected:
     std::unique_ptr<CuiGLMainWindow> window;
 };
 
+/// Steps counted on the thread that made a handler (the GUI thread, where a driver may build a
+/// tree on the shared progress object) are left out of both handlers' counts.
+///
 /// Blocks the worker at progress step `at` until the run's abort flag is set, and has the
 /// frame's test hook cancel the dialog once that step is reached: a cancel at a chosen step.
 struct TcancelAt : CprogressObject::CprogressHandler
@@ -112,7 +119,7 @@ struct TcancelAt : CprogressObject::CprogressHandler
     ~TcancelAt() override { CalgRunFrame::testHook = nullptr; }
     void changeProgress() override
     {
-        if (++steps != at)
+        if (std::this_thread::get_id() == gui || ++steps != at)
             return;
         reached = true;
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -120,25 +127,58 @@ struct TcancelAt : CprogressObject::CprogressHandler
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     int at;
+    std::thread::id gui = std::this_thread::get_id(); ///< steps counted here are not counted
     std::atomic<int> steps { 0 };
     std::atomic<bool> reached { false };
     std::atomic<std::atomic<bool>*> abort { nullptr };
 };
 
 /// Throws from the worker's thread at progress step `at`: an error the worker stores.
-struct TthrowAt : CprogressObject::CprogressHandler
+struct TthrowAt : testProgress::TthrowAt
 {
     explicit TthrowAt(int step)
-        : at(step)
+        : testProgress::TthrowAt(step, std::this_thread::get_id())
     {
     }
-    void changeProgress() override
+};
+
+/// Asserts that `boxes` is one warning titled `title` with `text`.
+inline void expectOneWarning(
+    const std::vector<testModal::Tbox>& boxes, const char* title, const char* text)
+{
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, QString::fromUtf8(title));
+    EXPECT_EQ(boxes[0].text, QString::fromUtf8(text));
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
+}
+
+/// A shown main window and one of its docks, whose OK `run` clicks.
+template <class Tdock, Tdock* CuiGLMainWindow::*member> class TdockTest : public TwindowTest
+{
+protected:
+    void SetUp() override
     {
-        if (++steps == at)
-            throw CthrowBase(CthrowBase::ERR_ARG, "injected");
+        TwindowTest::SetUp();
+        dock = window.get()->*member;
     }
-    int at;
-    std::atomic<int> steps { 0 };
+    /// Clicks the dock's OK; the boxes that come up are recorded and confirmed.
+    std::vector<testModal::Tbox> run() { return click(dock->btnOK); }
+    struct TselectionCase
+    {
+        const char* name;
+        std::initializer_list<int> selection; ///< scene indices, selected in this order
+        const char* text; ///< the warning
+    };
+    /// For each case: selects, clicks OK and expects the case's warning titled `title`.
+    void expectSelectionWarnings(const char* title, std::initializer_list<TselectionCase> cases)
+    {
+        for (const TselectionCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            select(c.selection);
+            expectOneWarning(run(), title, c.text);
+        }
+    }
+    Tdock* dock = nullptr;
 };
 
 } // namespace testMainWindow

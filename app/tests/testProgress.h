@@ -1,9 +1,11 @@
 #pragma once
 
 #include "CprogressObject.h"
+#include "CthrowBase.h"
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 
 namespace testProgress {
 
@@ -39,6 +41,25 @@ struct TstopAt : CprogressObject::CprogressHandler
         if (++steps == at)
             stop.store(true);
     }
+};
+
+/// Throws `CthrowBase` ERR_ARG "injected" at step `at`: a failure inside a kernel's loop. Steps
+/// counted on the thread `skip` (none by default) are left out.
+struct TthrowAt : CprogressObject::CprogressHandler
+{
+    explicit TthrowAt(int step, std::thread::id skipped = std::thread::id())
+        : at(step)
+        , skip(skipped)
+    {
+    }
+    void changeProgress() override
+    {
+        if (std::this_thread::get_id() != skip && ++steps == at)
+            throw CthrowBase(CthrowBase::ERR_ARG, "injected");
+    }
+    int at;
+    std::thread::id skip;
+    std::atomic<int> steps { 0 };
 };
 
 } // namespace testProgress

@@ -1,0 +1,145 @@
+#include "CglObjShapes.h"
+#include "CglScnObject.h"
+#include "CuiWgtDistance.h"
+#include "testMainWindow.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using F = math::Cpoint3<float>;
+using CF = CglPointC<float, unsigned char>;
+using testMainWindow::TthrowAt;
+
+class Distances : public testMainWindow::TdockTest<CuiWgtDistance, &CuiGLMainWindow::wgtDistance>
+{
+protected:
+    QStringList statistics() const
+    {
+        return { dock->labelMin->text(), dock->labelMax->text(), dock->labelMean->text(),
+            dock->labelStdDev->text(), dock->labelPairs->text() };
+    }
+};
+
+std::vector<F> line(std::initializer_list<double> xs)
+{
+    std::vector<F> points;
+    for (double x : xs)
+        points.emplace_back(static_cast<float>(x), 0.0f, 0.0f);
+    return points;
+}
+
+TEST_F(Distances, TheSelectionIsCheckedFirst)
+{
+    addCloud(line({ 0, 1 })); // 0
+    addCloud(line({ 0, 1 })); // 1
+    addCloud(line({ 0, 1 })); // 2
+    add(new CglObjSphere(math::Csphere3<double>(math::Cpoint3<double>(0, 0, 0), 1))); // 3
+    add(new CglScnObject); // 4
+    std::vector<CF> coloured(2);
+    addCloud(coloured); // 5
+    auto* hidden = addCloud(line({ 0, 1 })); // 6
+    hidden->state &= static_cast<unsigned char>(~CglObjectBase::STATE_VISIBLE);
+    expectSelectionWarnings("Abstände",
+        {
+            { "nothing", {}, "Keine Punktewolke ausgewählt!" },
+            { "one cloud", { 0 }, "Bitte 2 Punktewolken auswählen!" },
+            { "three clouds", { 0, 1, 2 }, "Bitte 2 Punktewolken auswählen!" },
+            { "second hidden", { 0, 6 }, "Bitte 2 Punktewolken auswählen!" },
+            { "a shape", { 0, 3 }, "Nicht genügend Punktewolken vorhanden!" },
+            { "a scan object", { 4, 0 }, "Nicht genügend Punktewolken vorhanden!" },
+            { "float and coloured", { 0, 5 }, "Objekt-Datentypen sind verschieden!" },
+        });
+    EXPECT_EQ(dock->labelSrc->text(), "n.a.");
+    EXPECT_EQ(dock->labelTime->text(), "n.a.");
+}
+
+TEST_F(Distances, StatisticsAndColours)
+{
+    const Trgb blue { 0, 0, 255 }, red { 255, 0, 0 }, black { 0, 0, 0 };
+    const struct
+    {
+        const char* name;
+        std::vector<F> source;
+        std::vector<F> destination;
+        const char* field;
+        const char* shownField;
+        QStringList labels; // min, max, mean, deviation, pairs
+        std::vector<Trgb> colours;
+    } cases[] = {
+        { "identical clouds", line({ 0, 1, 3 }), line({ 0, 1, 3 }), "", "0",
+            { "0", "0", "0", "0", "3" }, { blue, blue, blue } },
+        // The start value of the minimum and the first entry as maximum are no results.
+        { "5 apart, at most 1", line({ 0, 1 }), line({ 6, 7 }), "1", "1",
+            { "n.a.", "n.a.", "0", "0", "0" }, { black, black } },
+        { "d and 2d", line({ 0 }), line({ 1.5, 3 }), "0.0", "0",
+            { "1.5", "3", "2.25", QString::number(std::sqrt(2 * 0.75 * 0.75), 'g', 6), "2" },
+            { blue, red } },
+        { "a single pair", line({ 0 }), line({ 2 }), "2.50", "2.5", { "2", "2", "2", "0", "1" },
+            { blue } },
+        // The minimum starts above every distance, not at 1,000,000 (powers of two: exact in
+        // float).
+        { "beyond a million", line({ 0 }), line({ 2097152, 4194304 }), "", "0",
+            { "2.09715e+06", "4.1943e+06", "3.14573e+06",
+                QString::number(std::sqrt(2.0) * 1048576, 'g', 6), "2" },
+            { blue, red } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int first = static_cast<int>(window->glView->scene.objects.size());
+        auto* source = addCloud(c.source);
+        auto* destination = addCloud(c.destination);
+        select({ first, first + 1 });
+        dock->lineEditRadius->setText(c.field);
+        const auto boxes = run();
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(dock->lineEditRadius->text(), c.shownField);
+        EXPECT_EQ(statistics(), c.labels);
+        EXPECT_EQ(dock->labelSrc->text(), "src: " + QString::fromStdString(source->name));
+        EXPECT_EQ(dock->labelDst->text(), "dst: " + QString::fromStdString(destination->name));
+        EXPECT_TRUE(
+            QRegularExpression("^\\d+\\.\\d ms$").match(dock->labelTime->text()).hasMatch());
+        ASSERT_EQ(destination->colors.size(), c.colours.size());
+        for (std::size_t i = 0; i < c.colours.size(); ++i) {
+            EXPECT_EQ(destination->colors[i].r, c.colours[i].r) << i;
+            EXPECT_EQ(destination->colors[i].g, c.colours[i].g) << i;
+            EXPECT_EQ(destination->colors[i].b, c.colours[i].b) << i;
+        }
+        EXPECT_TRUE(window->isEnabled());
+        EXPECT_EQ(window->progressBar->value(), 0);
+    }
+}
+
+// A failed run shows its box and leaves colours and statistics as they were.
+TEST_F(Distances, AStoredWorkerErrorChangesNeitherColoursNorStatistics)
+{
+    addCloud(line({ 0, 1, 2 }));
+    auto* destination = addCloud(line({ 0.5, 1.5, 2.5 }));
+    select({ 0, 1 });
+    for (QLabel* label :
+        { dock->labelMin, dock->labelMax, dock->labelMean, dock->labelStdDev, dock->labelPairs })
+        label->setText("alt");
+    const unsigned char grey[3] = { 10, 20, 30 };
+    destination->setColor(grey);
+    TthrowAt thrower(1);
+    window->progress->setHandler(&thrower);
+    const auto boxes = run();
+    window->progress->setHandler(nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Abstände");
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(boxes[0].text.contains("injected")) << boxes[0].text.toStdString();
+    EXPECT_EQ(statistics(), QStringList({ "alt", "alt", "alt", "alt", "alt" }));
+    ASSERT_EQ(destination->colors.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(destination->colors[i].r, 10) << i;
+        EXPECT_EQ(destination->colors[i].g, 20) << i;
+        EXPECT_EQ(destination->colors[i].b, 30) << i;
+    }
+    EXPECT_TRUE(window->isEnabled());
+}
+
+} // namespace
