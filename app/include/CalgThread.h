@@ -47,6 +47,9 @@ public:
     double tolerance = 0;
     unsigned int iterations = 0; ///< largest number of iterations
     unsigned int samples = 0; ///< points used (0: all)
+    /// What `calcICPalg` returned (true: tolerance reached or no further change); false until
+    /// it returns, also when it throws.
+    bool converged = false;
 
 protected:
     void threadProc(int slot) override;

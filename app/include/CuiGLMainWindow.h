@@ -11,6 +11,7 @@
 #include <string>
 
 class CglObjectBase;
+template <class T> class CglObjPntsXYZ;
 class CglView;
 class CloadGuard;
 class CobjManager;
@@ -142,13 +143,30 @@ private slots:
     /// and the next file follows; a failure ends the command with a critical box "Datei laden".
     /// Always empties `fileList`.
     void on_actionLoadFile_triggered();
+    /// Writes the selected clouds and scan data, in scene order, into one file chosen in the
+    /// dialog (".xyz", ".xyzc" or ".scn"); the target is replaced only when every write
+    /// succeeded. An unknown suffix gives a warning, a failure a critical box "Datei speichern".
+    void on_actionSaveFile_triggered();
 
     /// The fit dock's OK: checks that a non-shape object is selected, disables the window and
     /// runs the chosen fit; shows the result and the elapsed time in the dock. What a fit throws
     /// is shown in a critical box, and the window is enabled again.
     void onActionCalcFit();
+    /// The registration dock's OK: checks that two shown point clouds of one class are selected
+    /// and registers the second onto the first (`calcRegistration`). What the driver throws is
+    /// shown in a critical box ("ICP" with the extended text of a system exception, else
+    /// "Registrierung" / "Unbekannter Fehler!!").
+    void onActionCalcICP();
 
 private:
+    /// Runs the ICP of the registration dock in the run frame: `dynamicCloud` is moved onto
+    /// `staticCloud` in place, the dock shows the live and final figures, and a box shows the
+    /// accumulated transform (or the warning of an ICP that found no pairs and moved nothing).
+    /// A stored worker error is shown in the "ICP" box; the cloud keeps the motion it made.
+    template <class T>
+    void calcRegistration(CglObjPntsXYZ<T>& staticCloud, CglObjPntsXYZ<T>& dynamicCloud);
+    /// A warning box of a tool: `title` and `text` translated, the single button Ok.
+    void warn(const char* title, const char* text);
     /// The open command's work; `guard` restores the window however it ends.
     void loadFiles(CloadGuard& guard);
     /// The fit actions: each fits its shape to the selected points of the first selected object,

@@ -31,7 +31,8 @@ template <class T> CicpThread<T>::~CicpThread()
 
 template <class T> void CicpThread<T>::threadProc(int)
 {
-    icp.calcICPalg(iterations, samples, radius, tolerance);
+    converged = false;
+    converged = icp.calcICPalg(iterations, samples, radius, tolerance);
 }
 
 template <class Ts, class Td> CdistThread<Ts, Td>::~CdistThread()

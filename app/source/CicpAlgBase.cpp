@@ -124,9 +124,6 @@ bool CicpAlgBase<T, 3, Policy>::calcICPalg(
         radius = 0;
     const CprogressSteps steps(progress, maxIterations);
 
-    double r[9] = { 1, 0, 0, 0, 1, 0, 0, 0, 1 };
-    double t[3] = { 0, 0, 0 };
-    double s = 1.0;
     double previousMean = std::numeric_limits<double>::max();
     int unchanged = 0;
 
@@ -156,26 +153,27 @@ bool CicpAlgBase<T, 3, Policy>::calcICPalg(
         }
         if (tolerance >= stat.mean) {
             Clog(ClogDefs::LT_INFO, 200) << "ICP: Toleranz erreicht!";
-            foldIncrement(r, t, s);
             return true;
         }
         if (std::fabs(previousMean - stat.mean) < 1e-6) {
             if (++unchanged == 2) {
                 Clog(ClogDefs::LT_INFO, 200) << "ICP: keine weitere Veraenderung!\n";
-                foldIncrement(r, t, s);
                 return true;
             }
         } else {
             unchanged = 0;
         }
         previousMean = stat.mean;
-        foldIncrement(r, t, s);
-        // An exception of the estimation leaves here with the cloud unmoved since this fold.
+        double r[9] = { 1, 0, 0, 0, 1, 0, 0, 0, 1 };
+        double t[3] = { 0, 0, 0 };
+        double s = 1.0;
+        // An exception of the estimation leaves here with the cloud unmoved.
         estimateTransform(r, t, s);
         applyTransform(r, t, s);
+        // Folded before the progress step, whose handler may throw.
+        foldIncrement(r, t, s);
         steps.at(iteration);
     }
-    foldIncrement(r, t, s);
     return false;
 }
 

@@ -1,9 +1,9 @@
 #include "CuiGLMainWindow.h"
 
+#include "CalgRunFrame.h"
 #include "CglView.h"
 #include "CobjManager.h"
 #include "CprogressObject.h"
-#include "CthrowBase.h"
 #include "CuiDlgConfig.h"
 #include "CuiWgtDistance.h"
 #include "CuiWgtFit.h"
@@ -89,6 +89,7 @@ CuiGLMainWindow::CuiGLMainWindow(
     objManager->setTreeWidget(wgtObjectTree);
     connect(objManager, &CobjManager::requestUpdate, glView, &CglView::updateGL);
     connect(wgtFit->btnOK, &QPushButton::clicked, this, &CuiGLMainWindow::onActionCalcFit);
+    connect(wgtRegistration->btnOK, &QPushButton::clicked, this, &CuiGLMainWindow::onActionCalcICP);
     addDockWidget(Qt::RightDockWidgetArea, wgtObjectTree);
 
     menuExtras->menuAction()->setVisible(false);
@@ -148,13 +149,6 @@ void CuiGLMainWindow::keyPressEvent(QKeyEvent* e)
 
 void CuiGLMainWindow::reportError(const QString& title)
 {
-    QString text;
-    try {
-        throw;
-    } catch (const CthrowBase& e) {
-        text = QString::fromStdString(e.getExtErrStr(true));
-    } catch (...) {
-        text = tr("Unbekannter Fehler!!");
-    }
-    QMessageBox::critical(this, title, text, QMessageBox::Ok);
+    QMessageBox::critical(
+        this, title, CalgRunFrame::errorText(std::current_exception()), QMessageBox::Ok);
 }

@@ -293,6 +293,38 @@ TEST(CicpAlgBase, AStopRequestEndsTheRunBeforeTheNextIteration)
     }
 }
 
+// A progress handler that throws in iteration k leaves the transform equal to the motion the
+// cloud made, including iteration k's increment.
+TEST(CicpAlgBase, AnExceptionOfTheProgressStepKeepsTheTransformConsistent)
+{
+    const auto fixed = boxCloud<TpointD>(3000, 5);
+    const auto start = knownMotion().inverse().apply(fixed);
+    for (const int k : { 1, 3 }) {
+        SCOPED_TRACE(k);
+        auto moving = start;
+        CicpKora3D<TpointD> icp;
+        icp.setStaticPoints(fixed);
+        icp.setDynamicPoints(moving);
+        struct Tthrower : CprogressObject::CprogressHandler
+        {
+            int k = 0;
+            int steps = 0;
+            void changeProgress() override
+            {
+                if (++steps == k)
+                    throw 7;
+            }
+        } thrower;
+        thrower.k = k;
+        CprogressObject progress;
+        progress.setHandler(&thrower);
+        icp.progress = &progress;
+        EXPECT_THROW(icp.calcICPalg(50, 0, 0.0, 1e-9), int);
+        EXPECT_FALSE(sameCloud(start, moving));
+        expectTransformReproduces(start, moving, transformOf(icp), 1e-9);
+    }
+}
+
 TEST(CicpAlgBase, CountsProgressOncePerHundredthOfTheIterationLimit)
 {
     const auto fixed = boxCloud<TpointD>(500, 5);

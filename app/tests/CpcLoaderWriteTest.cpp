@@ -6,7 +6,6 @@
 #include "testLogRecorder.h"
 #include "testSupport.h"
 
-#include <cerrno>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -67,25 +66,6 @@ template <class T> void expectExactLines(const CtempDir& dir)
     EXPECT_EQ("1.500000\t-2.000000\t0.250000\n", readText(path));
     CpcLoader<T>::writeXYZC(path.c_str(), points, colours, nullptr);
     EXPECT_EQ("1.5000\t-2.0000\t0.2500\t10\t20\t30\n", readText(path));
-}
-
-// The directory in which no file can be opened (as if it were not writable; tests may run as
-// root, whom permission bits do not stop).
-std::string s_refusedDir;
-
-int openRefused(const char* path, int flags, mode_t mode)
-{
-    if (std::string(path).rfind(s_refusedDir + "/", 0) == 0) {
-        errno = EACCES;
-        return -1;
-    }
-    return platform::defaultSysCalls().open(path, flags, mode);
-}
-
-ssize_t writeFullDisk(int, const void*, size_t)
-{
-    errno = ENOSPC;
-    return -1;
 }
 
 } // namespace
@@ -211,7 +191,7 @@ TEST(CpcLoader, ScanLinesAreWrittenLineAfterLineWithProgressPerLine)
 TEST(CpcLoader, WriteFailuresThrowAndLeaveTheOldFile)
 {
     CtempDir dir;
-    s_refusedDir = dir.path().string();
+    testSupport::refusedDir() = dir.path().string();
     const std::string path = dir.file("keep.xyz");
     writeText(path, "old\n");
     const std::vector<TpointF> points(1000, TpointF(1, 2, 3));
@@ -224,12 +204,12 @@ TEST(CpcLoader, WriteFailuresThrowAndLeaveTheOldFile)
         const char* target;
     };
     const Tcase cases[] = {
-        { "directory refuses new files", [] { platform::sysCalls().open = &openRefused; }, false,
-            nullptr },
-        { "disk full while writing", [] { platform::sysCalls().write = &writeFullDisk; }, false,
-            nullptr },
-        { "disk full while appending", [] { platform::sysCalls().write = &writeFullDisk; }, true,
-            nullptr },
+        { "directory refuses new files",
+            [] { platform::sysCalls().open = &testSupport::openRefused; }, false, nullptr },
+        { "disk full while writing",
+            [] { platform::sysCalls().write = &testSupport::writeFullDisk; }, false, nullptr },
+        { "disk full while appending",
+            [] { platform::sysCalls().write = &testSupport::writeFullDisk; }, true, nullptr },
         { "appending to a full device", [] {}, true, "/dev/full" },
         { "directory missing", [] {}, false, "/nonexistent/dir/a.xyz" },
     };

@@ -7,6 +7,7 @@
 #include "CuiWgtObjectTree.h"
 #include "scn/Cscandata_io.h"
 #include "testFiles.h"
+#include "testModalAnswerer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -28,49 +29,6 @@ namespace {
 
 using Cloud = CglObjPntsXYZ<math::Cpoint3<float>>;
 using ColourCloud = CglObjPntsXYZC<CglPointC<float, unsigned char>>;
-
-struct Tbox
-{
-    QString title;
-    QString text;
-    QMessageBox::Icon icon;
-};
-
-// While it lives, answers every modal widget: message boxes are recorded and closed with OK;
-// a file dialog is answered by `chooseFiles` (or cancelled when it is empty).
-class CmodalAnswerer
-{
-public:
-    CmodalAnswerer()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { answer(); });
-        m_timer.start(5);
-    }
-    std::vector<Tbox> boxes;
-    int dialogs = 0;
-    QStringList dialogFilters;
-    std::function<void(QFileDialog&)> chooseFiles;
-
-private:
-    void answer()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            boxes.push_back({ box->windowTitle(), box->text(), box->icon() });
-            box->button(QMessageBox::Ok)->click();
-        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-            ++dialogs;
-            dialogFilters = dialog->nameFilters();
-            if (chooseFiles) {
-                chooseFiles(*dialog);
-                static_cast<QDialog*>(dialog)->accept();
-            } else {
-                static_cast<QDialog*>(dialog)->reject();
-            }
-        }
-    }
-    QTimer m_timer;
-};
 
 // A main window over a temporary program directory, with files written into that directory.
 class LoadFiles : public ::testing::Test
@@ -346,8 +304,9 @@ TEST_F(LoadFiles, DefectivePointFilesWarnAndKeepWhatWasRead)
             EXPECT_TRUE(answerer.boxes.empty());
         }
         ASSERT_EQ(objects().size(), before + (c.points ? 1 : 0));
-        if (c.points)
+        if (c.points) {
             EXPECT_EQ(dynamic_cast<Cloud*>(objects().back())->points.size(), c.points);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/PsysCalls.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -55,5 +56,30 @@ public:
     CsysCallsRestore(const CsysCallsRestore&) = delete;
     CsysCallsRestore& operator=(const CsysCallsRestore&) = delete;
 };
+
+/// The directory in which `openRefused` refuses every open.
+inline std::string& refusedDir()
+{
+    static std::string dir;
+    return dir;
+}
+
+/// A replacement of `open`: EACCES for every path inside `refusedDir()`, as a directory that the
+/// user may not write; other paths open normally.
+inline int openRefused(const char* path, int flags, mode_t mode)
+{
+    if (std::string(path).rfind(refusedDir() + "/", 0) == 0) {
+        errno = EACCES;
+        return -1;
+    }
+    return platform::defaultSysCalls().open(path, flags, mode);
+}
+
+/// A replacement of `write`: every write fails as on a full disk.
+inline ssize_t writeFullDisk(int, const void*, size_t)
+{
+    errno = ENOSPC;
+    return -1;
+}
 
 } // namespace testSupport
