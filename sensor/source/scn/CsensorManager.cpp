@@ -4,6 +4,7 @@
 #include "scn/Csensor3d.h"
 #include "scn/CsensorCamera.h"
 #include "scn/CsensorCameraLaser.h"
+#include "scn/CsensorCameraProjector.h"
 #include "scn/CsensorComposite.h"
 #include "scn/objectId.h"
 
@@ -33,6 +34,8 @@ CsensorManager::CsensorManager()
     m_creators.emplace(CsensorCamera::objectName(), Tcreator { &CsensorCamera::objectCreate, 0 });
     m_creators.emplace(
         CsensorCameraLaser::objectName(), Tcreator { &CsensorCameraLaser::objectCreate, 0 });
+    m_creators.emplace(CsensorCameraProjector::objectName(),
+        Tcreator { &CsensorCameraProjector::objectCreate, 0 });
     m_creators.emplace(CsensorComposite::objectName(), Tcreator { &createComposite, 0 });
 }
 

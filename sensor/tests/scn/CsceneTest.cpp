@@ -296,6 +296,7 @@ TEST(Cscene, DestroysMovementsThenHardwareThenSensors)
         // The composite lists sensors that go before and after it.
         composite->insertSensor(*sensor);
         composite->insertSensor(*scene.createSensor("SensorCameraLaser"));
+        composite->insertSensor(*scene.createSensor("SensorCameraProjector"));
         // The sensor refers to a movement, the scene's movement manager and a hardware node.
         sensor->setSensorMovement(movement);
         sensor->setMovementManager(scene.getMovementManager());

@@ -5,6 +5,7 @@
 #include "moduleFixtures.h"
 #include "scn/CsensorCamera.h"
 #include "scn/CsensorCameraLaser.h"
+#include "scn/CsensorCameraProjector.h"
 #include "scn/CsensorComposite.h"
 #include "scn/CsensorSingle.h"
 #include "testObserver.h"
@@ -86,6 +87,8 @@ TEST(CsensorManager, OffersExactlyTheBuiltInTypes)
             [](Csensor3d* s) { return dynamic_cast<CsensorCamera*>(s) != nullptr; } },
         { "SensorCameraLaser", CsensorDefs::ST_CAMERA_LASER,
             [](Csensor3d* s) { return dynamic_cast<CsensorCameraLaser*>(s) != nullptr; } },
+        { "SensorCameraProjector", CsensorDefs::ST_CAMERA_PROJECTOR,
+            [](Csensor3d* s) { return dynamic_cast<CsensorCameraProjector*>(s) != nullptr; } },
         { "SensorComposite", CsensorDefs::ST_COMPOSITE,
             [](Csensor3d* s) { return dynamic_cast<CsensorComposite*>(s) != nullptr; } },
     };
