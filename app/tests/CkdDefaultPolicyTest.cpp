@@ -90,9 +90,10 @@ template <class T> void expectValidTree(const CkdDefaultPolicy<T, 3>& tree)
               const Cpoint3<double> s = wide(*node->point);
               EXPECT_EQ(coordAt(s, a), double(node->split()));
               // Two internal children sit side by side in the pool (when it is one block).
-              if (tree.pool.blockCount() == 1 && !node->left->isLeaf() && !node->right->isLeaf())
+              if (tree.pool.blockCount() == 1 && !node->left->isLeaf() && !node->right->isLeaf()) {
                   EXPECT_EQ(static_cast<const TkdNode<T>*>(node->left) + 1,
                       static_cast<const TkdNode<T>*>(node->right));
+              }
               for (const T* p : left)
                   EXPECT_FALSE(follows(wide(*p), s, a));
               for (const T* p : right)
@@ -283,13 +284,16 @@ TEST(CkdDefaultPolicy, NaNPointsHideNoOtherPoint)
             EXPECT_EQ(expected, got);
             const D* nearest = tree.searchNearest(q, 1.5);
             EXPECT_EQ(expected.empty(), nearest == nullptr);
-            if (nearest)
+            if (nearest) {
                 for (const D* p : expected)
                     EXPECT_LE(referenceD2(*nearest, q), referenceD2(*p, q));
+            }
         }
-        for (const D& p : cloud)
-            if (std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z))
+        for (const D& p : cloud) {
+            if (std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z)) {
                 EXPECT_EQ(nullptr, tree.searchNearest(p, 10.0));
+            }
+        }
     }
 }
 

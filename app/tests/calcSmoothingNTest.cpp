@@ -64,8 +64,9 @@ template <class T> void expectBruteForceMean(double radius)
         for (int a = 0; a < 3; ++a)
             EXPECT_NEAR(sum[a] / k, got[a], tolerance * std::max(1.0, std::abs(sum[a] / k)))
                 << "point " << i;
-        if constexpr (!std::is_same_v<T, Cpoint3<S>>)
+        if constexpr (!std::is_same_v<T, Cpoint3<S>>) {
             EXPECT_EQ(points[i].g, out[i].g);
+        }
     }
     // Each entry is computed alone, in the tree's order: eight threads give the same bits.
     const auto parallel = smooth(points, radius, 8);
