@@ -112,6 +112,9 @@ protected:
     /// The acquisition shared by the camera sensors: snaps the first image of every camera and
     /// reads the movement positions; status 1.
     void acquireImages();
+    /// The current positions of the sensor movement and of the object movement, each where
+    /// there is one; the stored positions otherwise. Nothing is stored.
+    void readPositions(CbaseVecN<double>& sensorPos, CbaseVecN<double>& objectPos) const;
     /// The transformation shared by the camera sensors: every point by `getMatrixSO()`; status 4.
     void transform3dData();
     /// The push shared by the camera sensors: one scan-line record per block; status 5.

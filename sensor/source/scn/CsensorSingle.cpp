@@ -195,15 +195,22 @@ void CsensorSingle::acquireImages()
     for (uint32_t i = 0; i < m_cameras.size(); ++i)
         m_cameras.getHardware(i)->snapImg(m_images[i][0]);
     // Read aside, so a failing movement leaves the stored positions as they were.
-    CbaseVecN<double> sensorPos(m_sensorPos);
-    CbaseVecN<double> objectPos(m_objectPos);
+    CbaseVecN<double> sensorPos;
+    CbaseVecN<double> objectPos;
+    readPositions(sensorPos, objectPos);
+    m_sensorPos.swap(sensorPos);
+    m_objectPos.swap(objectPos);
+    m_status = SS_ACQUIRED;
+}
+
+void CsensorSingle::readPositions(CbaseVecN<double>& sensorPos, CbaseVecN<double>& objectPos) const
+{
+    sensorPos = m_sensorPos;
+    objectPos = m_objectPos;
     if (m_sensorMovement)
         m_sensorMovement->getPosition(sensorPos);
     if (const Cmovement* object = getObjectMovement())
         object->getPosition(objectPos);
-    m_sensorPos.swap(sensorPos);
-    m_objectPos.swap(objectPos);
-    m_status = SS_ACQUIRED;
 }
 
 void CsensorSingle::transform3dData()

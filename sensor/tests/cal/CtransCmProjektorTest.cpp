@@ -18,62 +18,6 @@ CcalPrjPlanes::Tplane level(double h, double scale = 1)
     return { 0, 0, scale, -h * scale };
 }
 
-// A fringe set-up: a projector of w x h pixels at `from` (the base line to the cameras is to
-// cross the stripes) and cameras looking at the target plane n·p + d = 0 near the origin.
-struct TfringeScene
-{
-    CcalPrjCap prj;
-    math::Cplane3<double> target;
-
-    TfringeScene(double w, double h, const P3& from = P3(-30, 0, 100))
-        : prj(projector(w, h, from, P3(0, 0, 0)))
-    {
-        target.set(P3(0, 0, 1), math::Cdirec3<double>(P3(0.1, -0.2, 1)));
-    }
-
-    // Where the projector ray of the pixel (x, y) meets the target.
-    P3 onTarget(double x, double y) const
-    {
-        prj.pixelToImage(x, y);
-        const P3 r = prj.rayDirection(x, y);
-        const P3& o = prj.centre();
-        const P3& n = target.normal;
-        const double t
-            = -(n.x * o.x + n.y * o.y + n.z * o.z + target.d) / (n.x * r.x + n.y * r.y + n.z * r.z);
-        return o + r * t;
-    }
-
-    // The contour of the stripe boundary at projector coordinate u as the camera sees it:
-    // points a quarter pixel apart along the other coordinate, from -2 to `count` + 1.
-    CbaseVecN<V2> boundary(const CcalCameraPixQuad& cam, double u, double count, bool columns) const
-    {
-        CbaseVecN<V2> line;
-        for (double t = -1.9; t < count + 1; t += 0.25)
-            line.push_back(pixel(cam, columns ? onTarget(u, t) : onTarget(t, u)));
-        return line;
-    }
-
-    // The result of a camera: line k is the boundary k·width + 0.5 for k = 1 … stripes - 1.
-    Tlines2 lines(
-        const CcalCameraPixQuad& cam, double width, int stripes, bool columns = true) const
-    {
-        Tlines2 out(1);
-        const double count = columns ? prj.ypMax() : prj.xpMax();
-        for (int k = 1; k < stripes; ++k)
-            out.push_back(boundary(cam, k * width + 0.5, count, columns));
-        return out;
-    }
-
-    // The projector pixel at which p is seen.
-    V2 projectorPixel(const P3& p) const
-    {
-        V2 q = ideal(prj, p);
-        prj.distortPoint(q[0], q[1]);
-        prj.imageToPixel(q[0], q[1]);
-        return q;
-    }
-};
-
 } // namespace
 
 TEST(CtransCmProjektor_plane, TriangulatesEachLineWithThePlaneOfItsCode)
@@ -426,37 +370,6 @@ TEST(CtransCmProjektor_cal, RefusesCodeLevelsOutsideZeroToSixteen)
     }
 }
 
-namespace {
-
-// Three cameras around a reference; the contours of the others cross the epipolar line of a
-// reference point once or twice.
-struct TthreeViews
-{
-    CcalCameraCap views[3] { camera(P3(0, 0, 100), P3(0, 0, 0)),
-        camera(P3(40, 0, 100), P3(0, 0, 0)), camera(P3(0, 40, 100), P3(0, 0, 0), 0.4) };
-
-    // A short contour in view c across the epipolar line of the reference's image of p, through
-    // the image of p; `twice` adds a second run further along the epipolar line.
-    CbaseVecN<V2> contour(int c, const P3& p, bool twice) const
-    {
-        const CcalCameraCap& cam = views[c];
-        const P3 o = views[0].centre();
-        const V2 m = ideal(cam, p), m2 = ideal(cam, p + (p - o) * 0.05);
-        const double ex = m2[0] - m[0], ey = m2[1] - m[1], length = std::sqrt(ex * ex + ey * ey);
-        const V2 n(-ey / length, ex / length), along(ex / length, ey / length);
-        CbaseVecN<V2> line;
-        for (int run = 0; run < (twice ? 2 : 1); ++run) {
-            for (int t = -3; t <= 3; ++t) {
-                const double s = (t + 0.5) * 0.003, shift = run * 0.02;
-                line.push_back(pixelOfIdeal(cam,
-                    V2(m[0] + s * n[0] + shift * along[0], m[1] + s * n[1] + shift * along[1])));
-            }
-        }
-        return line;
-    }
-};
-
-} // namespace
 
 TEST(CtransCmProjektor_nocal, IntersectsWhereExactlyOneOtherCrossingIsFound)
 {

@@ -17,6 +17,7 @@
 #include "testCameraDriver.h"
 #include "testMotionDriver.h"
 #include "testObserver.h"
+#include "testSensorHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 using namespace scan;
+using testSensor::errorOf;
 
 namespace {
 
@@ -40,18 +42,6 @@ public:
     using CsensorSingle::status;
 };
 
-TcamPortInfo camera(const std::string& name, int width, int height, CimgDefs::enType type)
-{
-    TcamPortInfo info;
-    info.CameraName = name;
-    info.Width = width;
-    info.Height = height;
-    info.dx = 0.01;
-    info.dy = 0.01;
-    info.imgType = type;
-    return info;
-}
-
 /// A camera device over the fake driver with cameras "M1" (gray 8 x 6) and "C2" (RGB 4 x 3),
 /// and a camera sensor holding both.
 struct Tsetup
@@ -60,8 +50,8 @@ struct Tsetup
         : driver(new TfakeCameraDriver(2))
         , node(*driver)
     {
-        driver->setCameraList(
-            { camera("M1", 8, 6, CimgDefs::IMG_GRAY), camera("C2", 4, 3, CimgDefs::IMG_RGB) });
+        driver->setCameraList({ testSensor::cameraInfo("M1", 8, 6, CimgDefs::IMG_GRAY),
+            testSensor::cameraInfo("C2", 4, 3, CimgDefs::IMG_RGB) });
         m1 = static_cast<ChardwareCamera*>(node.connectPort(0, "M1"));
         c2 = static_cast<ChardwareCamera*>(node.connectPort(1, "C2"));
         sensor.getCameraContainer().insert(*m1);
@@ -80,16 +70,6 @@ struct Tsetup
     ChardwareCamera* c2 = nullptr;
     TcameraSensor sensor;
 };
-
-template <class E> int errorOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const E& ex) {
-        return ex.getError();
-    }
-    return -1;
-}
 
 CsensorSingle::Tlines3d lines3d(std::initializer_list<double> xs)
 {
