@@ -84,6 +84,7 @@ TEST(Cscene, AFolderWithoutLibrariesRegistersNothing)
     TlogRecorder log;
     EXPECT_FALSE(scene.registerDeviceModule(dir.path().string() + "/"));
     EXPECT_FALSE(scene.registerSensorModule(dir.path().string() + "/"));
+    EXPECT_FALSE(scene.registerDeviceModule(dir.file("missing") + "/"));
     EXPECT_TRUE(errors(log).empty());
     EXPECT_TRUE(scene.getHardwareManager().getValidDeviceList().empty());
 }

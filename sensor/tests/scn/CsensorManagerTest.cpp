@@ -8,6 +8,7 @@
 #include "testObserver.h"
 
 #include <cstdlib>
+#include <stdexcept>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -40,6 +41,17 @@ std::set<std::string> typeNames(const CsensorManager& manager)
 std::vector<Csensor3d*> sensors(const CsensorManager& manager)
 {
     return std::vector<Csensor3d*>(manager.begin(), manager.end());
+}
+
+// Runs at exit after the plug-in list is gone: a manager made then must be refused.
+void makeManagerAfterExit()
+{
+    try {
+        CsensorManager late;
+        std::_Exit(3);
+    } catch (const std::logic_error&) {
+        std::_Exit(7);
+    }
 }
 
 } // namespace
@@ -318,4 +330,20 @@ TEST(CsensorManager, ACreatorThatGivesNullAddsNoSensor)
         EXPECT_EQ(1u, manager.size());
         EXPECT_EQ(first, manager.getSelectedSensor());
     }
+}
+
+TEST(CsensorManager, ThePluginListEndsAtExitAndRefusesLaterManagers)
+{
+    EXPECT_EXIT(
+        {
+            // Registered before the list exists, so it runs after the list's destruction.
+            std::atexit(&makeManagerAfterExit);
+            {
+                CsensorManager manager;
+                manager.registerModule(sensorPlugin("detrel_sensor_good"));
+                manager.createObject("PluginSensorSingle", "");
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(7), "");
 }
