@@ -3,6 +3,8 @@
 #include "CobsObject.h"
 #include "scn/Csensor3d.h"
 #include "scn/CsensorCamera.h"
+#include "scn/CsensorCameraLaser.h"
+#include "scn/CsensorComposite.h"
 #include "scn/objectId.h"
 
 #include <algorithm>
@@ -13,12 +15,25 @@ template class Loki::SingletonHolder<scan::TsensorPluginList>;
 
 namespace scan {
 
+namespace {
+
+// The composite sensor is made from its id alone.
+Csensor3d* createComposite(const std::string& id, std::uint32_t)
+{
+    return CsensorComposite::objectCreate(id);
+}
+
+} // namespace
+
 std::atomic<std::uint32_t> CsensorManager::idCount { 0 };
 
 CsensorManager::CsensorManager()
     : m_plugins(TsensorPlugins::Instance())
 {
     m_creators.emplace(CsensorCamera::objectName(), Tcreator { &CsensorCamera::objectCreate, 0 });
+    m_creators.emplace(
+        CsensorCameraLaser::objectName(), Tcreator { &CsensorCameraLaser::objectCreate, 0 });
+    m_creators.emplace(CsensorComposite::objectName(), Tcreator { &createComposite, 0 });
 }
 
 CsensorManager::~CsensorManager()

@@ -8,6 +8,7 @@
 #include "scn/CmovementManager.h"
 #include "scn/CscanThrow.h"
 #include "scn/CsensorCamera.h"
+#include "scn/CsensorComposite.h"
 #include "scn/CsensorManager.h"
 #include "testLogRecorder.h"
 #include "testObserver.h"
@@ -290,7 +291,11 @@ TEST(Cscene, DestroysMovementsThenHardwareThenSensors)
         Chardware* laser = scene.createHardware("Laser");
         auto* sensor = dynamic_cast<CsensorCamera*>(scene.createSensor("SensorCamera"));
         Csensor3d* plugin = scene.createSensor("PluginSensorSingle");
-        ASSERT_TRUE(movement && laser && sensor && plugin);
+        auto* composite = dynamic_cast<CsensorComposite*>(scene.createSensor("SensorComposite"));
+        ASSERT_TRUE(movement && laser && sensor && plugin && composite);
+        // The composite lists sensors that go before and after it.
+        composite->insertSensor(*sensor);
+        composite->insertSensor(*scene.createSensor("SensorCameraLaser"));
         // The sensor refers to a movement, the scene's movement manager and a hardware node.
         sensor->setSensorMovement(movement);
         sensor->setMovementManager(scene.getMovementManager());

@@ -4,12 +4,14 @@
 #include "Ctools.h"
 #include "moduleFixtures.h"
 #include "scn/CsensorCamera.h"
+#include "scn/CsensorCameraLaser.h"
+#include "scn/CsensorComposite.h"
 #include "scn/CsensorSingle.h"
 #include "testObserver.h"
 
 #include <cstdlib>
-#include <stdexcept>
 #include <set>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -61,13 +63,47 @@ TEST(CsensorsList, FindsASensorByItsAddress)
     CsensorManager manager;
     Csensor3d* a = manager.createObject("SensorCamera", "a");
     Csensor3d* b = manager.createObject("SensorCamera", "a");
-    CsensorsList list { a, b, a };
+    CsensorsList list;
+    list.insert(list.end(), { a, b, a });
     EXPECT_EQ(list.begin(), list.searchSensor(*a));
     EXPECT_EQ(list.begin() + 1, list.searchSensor(*b));
     const CsensorsList& constList = list;
     EXPECT_EQ(constList.begin() + 1, constList.searchSensor(*b));
     list.erase(list.begin() + 1);
     EXPECT_EQ(list.end(), list.searchSensor(*b));
+}
+
+TEST(CsensorManager, OffersExactlyTheBuiltInTypes)
+{
+    struct Tcase
+    {
+        const char* type;
+        CsensorDefs::enSensType code;
+        std::function<bool(Csensor3d*)> isClass;
+    };
+    const std::vector<Tcase> cases {
+        { "SensorCamera", CsensorDefs::ST_CAMERA,
+            [](Csensor3d* s) { return dynamic_cast<CsensorCamera*>(s) != nullptr; } },
+        { "SensorCameraLaser", CsensorDefs::ST_CAMERA_LASER,
+            [](Csensor3d* s) { return dynamic_cast<CsensorCameraLaser*>(s) != nullptr; } },
+        { "SensorComposite", CsensorDefs::ST_COMPOSITE,
+            [](Csensor3d* s) { return dynamic_cast<CsensorComposite*>(s) != nullptr; } },
+    };
+    CsensorManager manager;
+    std::set<std::string> expected;
+    for (const Tcase& t : cases)
+        expected.insert(t.type);
+    EXPECT_EQ(expected, typeNames(manager));
+    for (const Tcase& t : cases) {
+        SCOPED_TRACE(t.type);
+        Csensor3d* sensor = manager.createObject(t.type, std::string("id-") + t.type);
+        ASSERT_NE(nullptr, sensor);
+        EXPECT_STREQ(t.type, sensor->tkName());
+        EXPECT_EQ(t.code, sensor->clType());
+        EXPECT_TRUE(t.isClass(sensor));
+        EXPECT_EQ(std::string("id-") + t.type, sensor->getID());
+    }
+    EXPECT_EQ(cases.size(), manager.size());
 }
 
 TEST(CsensorManager, GeneratesIdsFromTheClockAndOneCounterOfTheProcess)
