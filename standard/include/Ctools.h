@@ -189,6 +189,58 @@ public:
     /// example "German"; "English" for the C locale or no setting; at most 100 characters.
     static std::string loGetStdUserLangName();
 
+    // ---- processes ---------------------------------------------------------------------------
+    //
+    // Programs never run through a shell. `program` is a file name: quotation marks around it
+    // are removed; a name that contains "/" is used as the path given; a bare name is looked up
+    // in the absolute directories of PATH only (empty and relative entries are skipped, so the
+    // working directory is never searched implicitly).
+    //
+    // `args` is split into words: blanks and tabs separate words; double quotes group words and
+    // are removed (an unclosed quote runs to the end); a backslash right before a double quote
+    // gives a literal quote, any other backslash is itself; `""` gives an empty word. No other
+    // character has a meaning, so "$", "*", ";", "|", "<", ">", "'" and "`" arrive literally.
+    //
+    // The child inherits only standard input, output and error, and SIGPIPE has its default
+    // action there (this library ignores it). `hidden` and the last argument have no effect.
+
+    /// Asks for an orderly power-off of the local machine, or a restart with `restart`, through
+    /// the service manager ("systemctl --no-ask-password poweroff" resp. "reboot", from its
+    /// fixed path). Privileges are never raised: the system's policy decides. True when the
+    /// request was accepted. A non-empty `machine` (a remote shutdown) returns false.
+    static bool sysShutdown(bool restart, const std::string& machine);
+    /// "velk16", the file name of the companion helper program.
+    static const char* prcExe16Name();
+    /// Starts the companion helper program with `args`, preceded by "-wait " when `wait` is
+    /// true, and returns its process id. The helper is the first regular file named
+    /// `prcExe16Name()` that the user may execute, in the program's directory
+    /// (`staticData().exePath`), then in the absolute directories of PATH; never in the working
+    /// directory. Throws CthrowSystem 7 (CthrowBase::ERR_EXECCMD) with the name as parameter and
+    /// extra information when it is not found, and the errors of `prcStart`.
+    static unsigned long prcStart16(const std::string& args, bool wait);
+    /// Starts `program` with `args` (see above) in a new process group and returns its process
+    /// id. Throws CthrowSystem 24 (extra information: the program name and the system's text)
+    /// when the program is not found or cannot be started.
+    static unsigned long prcStart(
+        const std::string& program, const std::string& args, bool hidden, int unused);
+    /// Runs `program` with `args` (see above) until it has ended, with its standard input at its
+    /// end from the start, and appends every byte it writes to its standard output resp. error
+    /// to `out` resp. `err`. Returns its exit status, or 128 plus the signal's number when a
+    /// signal ended it. Throws CthrowSystem 24 (extra information: the program name and the
+    /// system's text) when the pipes or the process cannot be created; nothing is appended then.
+    static unsigned long prcExecute(const std::string& program, const std::string& args,
+        std::string& out, std::string& err, bool hidden, int unused);
+    /// True when the process `id` ended within `ms` milliseconds (0: only looks); returns as
+    /// soon as it has. A child started here is collected when it is seen to have ended, and
+    /// later waits for its id are true. Throws CthrowSystem 24 (extra information: the system's
+    /// text) when the process cannot be watched, for example when no process has that id.
+    static bool prcWait(unsigned long id, unsigned long ms);
+    /// Ends the process `id` with SIGKILL; true when the signal was delivered. Linux cannot set
+    /// another process's exit code, so `exitCode` has no effect. Throws CthrowSystem 24 (extra
+    /// information: the system's text) when the process cannot be reached, also for a child
+    /// started here that has been collected already.
+    static bool prcKill(unsigned long id, unsigned long exitCode);
+
     // ---- console -----------------------------------------------------------------------------
 
     /// The handle type of a console window. Linux programs have none.

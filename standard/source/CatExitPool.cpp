@@ -3,6 +3,7 @@
 #include "CallocNoTrack.h"
 #include "CthrowBase.h"
 #include "Ctools.h"
+#include "platform/Pprocess.h"
 
 #include <atomic>
 #include <cstdio>
@@ -123,6 +124,9 @@ void initEnvironment()
         return;
     omp_set_dynamic(1);
     CatExitPool::init();
+    // A write to a pipe or socket whose reader has gone fails with EPIPE instead of ending the
+    // program.
+    platform::ignoreBrokenPipe();
     // The program, working and temporary directories as they are at load.
     Ctools::staticData();
 }

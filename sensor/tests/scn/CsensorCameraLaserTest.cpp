@@ -18,6 +18,7 @@
 #include "scn/CsensorThrow.h"
 #include "testCameraDriver.h"
 #include "testLineFinder.h"
+#include "testSensorHelpers.h"
 
 #include <cmath>
 #include <functional>
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 using namespace scan;
+using testSensor::errorOf;
 using testViews::P3;
 using testViews::V2;
 
@@ -225,16 +227,6 @@ struct Tsetup
     TlaserSensor sensor;
     CscanData data;
 };
-
-template <class E> int errorOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const E& ex) {
-        return ex.getError();
-    }
-    return -1;
-}
 
 using Tlines2 = CbaseVecN<CbaseVecN<V2>>;
 
@@ -620,15 +612,24 @@ TEST(CsensorCameraLaser, RefusedGraphSetsNoImage)
     }
 }
 
-TEST(CsensorCameraLaser, TwoDimensionalStepChecksTheLists)
+// A camera inserted after the preparation has no lists: the 2D and the 3D step refuse it.
+TEST(CsensorCameraLaser, StepsCheckTheListsOfLateCameras)
 {
     Tsetup s;
     s.sensor.mePreparation();
     s.sensor.meAcquisition();
-    // A camera inserted after the preparation has no lists.
     s.sensor.getCameraContainer().insert(*s.l1);
     EXPECT_EQ(24, errorOf<CsensorThrow>([&] { s.sensor.meCalculate2D(); }));
     EXPECT_EQ(1, s.sensor.status());
+
+    Tsetup t;
+    t.sensor.mePreparation();
+    CbaseVecN<CbaseVecN<V2>> lines { { V2(10, 20) } };
+    t.sensor.insert2dData(0, lines);
+    t.sensor.getCameraContainer().insert(*t.l1);
+    EXPECT_EQ(24, errorOf<CsensorThrow>([&] { t.sensor.meCalculate3D(); }));
+    EXPECT_EQ(2, t.sensor.status());
+    EXPECT_TRUE(t.sensor.getDataInfo().empty());
 }
 
 // A camera whose image shows no line contributes a record with no lines; its block is empty.

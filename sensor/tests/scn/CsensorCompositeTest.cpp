@@ -7,6 +7,7 @@
 #include "scn/CsensorCameraLaser.h"
 #include "scn/CsensorThrow.h"
 #include "testLogRecorder.h"
+#include "testSensorHelpers.h"
 
 #include <cmath>
 #include <functional>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 using namespace scan;
+using testSensor::errorOf;
 using testViews::P3;
 using testViews::V2;
 
@@ -88,16 +90,6 @@ void give3dLine(TcameraSensor& sensor)
     CbaseVecN<CbaseVecN<Cvector3<double>>> lines { { Cvector3<double>(1, 2, 3) } };
     CbaseVecN<CsensorDefs::Tinfo> info { { 0, 0, 0, 0 } };
     sensor.set3dData(lines, info);
-}
-
-template <class E> int errorOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const E& ex) {
-        return ex.getError();
-    }
-    return -1;
 }
 
 std::vector<const Csensor3d*> membersOf(const CsensorComposite& c)

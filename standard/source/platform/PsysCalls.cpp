@@ -11,10 +11,15 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 namespace platform {
+
+// The service manager's shutdown request, in Pprocess.cpp beside the other process services.
+bool runShutdownCommand(const char* action);
 
 namespace {
 
@@ -98,6 +103,17 @@ int eventfdCall(unsigned initial, int flags)
     return ::eventfd(initial, flags | EFD_CLOEXEC | EFD_NONBLOCK);
 }
 
+int pidfdOpenCall(pid_t pid)
+{
+    // A process file descriptor always has close-on-exec.
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0u));
+}
+
+int pidfdSendSignalCall(int pidFd, int signal)
+{
+    return static_cast<int>(::syscall(SYS_pidfd_send_signal, pidFd, signal, nullptr, 0u));
+}
+
 // constexpr, so that both tables are set before any static initialiser of the library runs
 // (the environment record is built while the library loads).
 constexpr TsysCalls s_default = { &::readlink, &openCall, &openatCall, &::close, &::read, &::write,
@@ -114,7 +130,8 @@ constexpr TsysCalls s_default = { &::readlink, &openCall, &openatCall, &::close,
     &semOpenCall, &::sem_close, &::sem_unlink, &::sem_init, &::sem_destroy, &::sem_post,
     &::sem_wait, &::sem_trywait, &::sem_clockwait, &::sem_getvalue, &socketCall, &::bind,
     &::listen, &acceptCall, &::connect, &::sendmsg, &::recv, &peerUidCall, &eventfdCall,
-    &::chmod };
+    &::chmod, &::posix_spawn, &pidfdOpenCall, &pidfdSendSignalCall, &::waitpid, &::kill,
+    &runShutdownCommand };
 TsysCalls s_current = s_default;
 
 } // namespace

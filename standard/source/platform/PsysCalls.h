@@ -12,6 +12,7 @@
 #include <pthread.h>
 #include <pwd.h>
 #include <semaphore.h>
+#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -136,6 +137,19 @@ struct TsysCalls
     /// Creates a non-blocking event counter with close-on-exec always added.
     int (*eventfd)(unsigned initial, int flags);
     int (*chmod)(const char* path, mode_t mode);
+
+    // Processes (Pprocess.cpp).
+    int (*posix_spawn)(pid_t* pid, const char* path, const posix_spawn_file_actions_t* actions,
+        const posix_spawnattr_t* attributes, char* const argv[], char* const envp[]);
+    /// A process file descriptor of `pid`, close-on-exec; -1 with errno.
+    int (*pidfdOpen)(pid_t pid);
+    /// Sends `signal` through a process file descriptor; 0 or -1 with errno.
+    int (*pidfdSendSignal)(int pidFd, int signal);
+    pid_t (*waitpid)(pid_t pid, int* status, int options);
+    int (*kill)(pid_t pid, int signal);
+    /// Asks the service manager to power the machine off ("poweroff") or restart it ("reboot");
+    /// true when the request was accepted. Tests always replace it.
+    bool (*shutdown)(const char* action);
 };
 
 /// The table in use; entries may be replaced by tests and restored from `defaultSysCalls()`.
