@@ -6,6 +6,7 @@
 #include "io/CreaderIFF.h"
 #include "io/CwriterIFF.h"
 #include "platform/PatomicFile.h"
+#include "platform/PfileStream.h"
 #include "platform/Psystem.h"
 #include "scanDataReplace.h"
 #include "scn/CscandataOld_io.h"
@@ -15,7 +16,6 @@
 #include <boost/iostreams/stream.hpp>
 #include <boost/numeric/conversion/cast.hpp>
 #include <cstring>
-#include <fstream>
 #include <functional>
 
 namespace scan {
@@ -437,7 +437,7 @@ void Cscandata_io::writeMapped(const std::string& path, const CscanData& data, s
 void Cscandata_io::writeStream(const std::string& path, const CscanData& data)
 {
     replaceFile(path, [&](const std::string& temp) {
-        std::ofstream out(temp, std::ios::out | std::ios::binary | std::ios::trunc);
+        platform::CfileStream out(temp, std::ios::out | std::ios::binary | std::ios::trunc);
         if (!out.is_open())
             CORE_THROW(CthrowBase(CthrowBase::ERR_FILECREAT, std::c_empty) << path);
         writeForm(out, path, data);
@@ -577,7 +577,7 @@ void Cscandata_io::read_bin(std::string file, CscanData& data, unsigned int limi
 {
     const std::uint64_t size = Ctools::fsGetFileSize(file, false);
     {
-        std::ifstream head(file, std::ios::binary);
+        platform::CfileStream head(file, std::ios::in | std::ios::binary);
         char magic[4] = {};
         if (head.read(magic, 4) && std::memcmp(magic, "SCNB", 4) == 0) {
             // The older forms have a reader of their own.

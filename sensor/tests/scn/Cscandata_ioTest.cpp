@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -105,6 +106,33 @@ CscanData richData()
     rec.measureNumber = 17;
     data.scnCloudInfo().state = 0x40000000u;
     return data;
+}
+
+/// One file opened through the platform layer's system-call table: its path and whether the
+/// descriptor is close-on-exec (read back from /proc).
+struct Topened
+{
+    std::string path;
+    bool closeOnExec;
+};
+
+std::vector<Topened>* g_opened = nullptr;
+
+int recordingOpen(const char* path, int flags, mode_t mode)
+{
+    const int fd = platform::defaultSysCalls().open(path, flags, mode);
+    if (fd >= 0 && g_opened) {
+        std::ifstream info("/proc/self/fdinfo/" + std::to_string(fd));
+        std::string key;
+        std::string value;
+        bool closeOnExec = false;
+        while (info >> key >> value) {
+            if (key == "flags:")
+                closeOnExec = (std::stoul(value, nullptr, 8) & 02000000) != 0; // O_CLOEXEC
+        }
+        g_opened->push_back({ path, closeOnExec });
+    }
+    return fd;
 }
 
 } // namespace
@@ -303,6 +331,41 @@ TEST(Cscandata_io, BadFilesFailAndLeaveTheDataAlone)
             expectSentinel(data);
         }
     }
+}
+
+// The stream paths opened the temporary file and the file's header with plain standard file
+// streams, which a program started meanwhile inherits.
+TEST(Cscandata_io, StreamPathsOpenEveryFileWithCloseOnExec)
+{
+    testSupport::CsysCallsRestore restore;
+    std::vector<Topened> opened;
+    g_opened = &opened;
+    platform::sysCalls().open = &recordingOpen;
+    CtempDir dir;
+    const std::string file = dir.file("a.scn");
+    auto opensOf = [&](const std::function<bool(const std::string&)>& match) {
+        unsigned n = 0;
+        for (const Topened& o : opened) {
+            if (!match(o.path))
+                continue;
+            ++n;
+            EXPECT_TRUE(o.closeOnExec) << o.path;
+        }
+        return n;
+    };
+
+    Cscandata_io::write_bin(file, richData(), 16);
+    // The temporary file beside the target: created, then opened by the stream.
+    EXPECT_EQ(
+        2u, opensOf([&](const std::string& p) { return p.rfind(dir.file(".a.scn."), 0) == 0; }));
+
+    opened.clear();
+    CscanData data;
+    Cscandata_io::read_bin(file, data, 16);
+    // The header check among them (without it two).
+    EXPECT_EQ(3u, opensOf([&](const std::string& p) { return p == file; }));
+    g_opened = nullptr;
+    expectSameContent(richData(), data);
 }
 
 TEST(Cscandata_io, MissingFileFailsToOpen)
