@@ -8,6 +8,7 @@
 #include "testFiles.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -53,14 +54,37 @@ inline std::size_t count(const Tbytes& bytes, const std::string& text)
     return n;
 }
 
+/// Copies the plug-in file `source` (a path) into `dir` as `name`, changed by `edit`; returns the
+/// new path.
+template <class Edit>
+std::string copyPluginFile(
+    const testFiles::CtempDir& dir, const std::string& source, const std::string& name, Edit edit)
+{
+    Tbytes bytes = testFiles::readBytes(source);
+    edit(bytes);
+    testFiles::writeBytes(dir.file(name), bytes);
+    return dir.file(name);
+}
+
 /// Copies the plug-in `name` into `dir`, changed by `edit`; returns the new path.
 template <class Edit>
 std::string copyPlugin(const testFiles::CtempDir& dir, const std::string& name, Edit edit)
 {
-    Tbytes bytes = testFiles::readBytes(plugin(name));
-    edit(bytes);
-    testFiles::writeBytes(dir.file(name), bytes);
-    return dir.file(name);
+    return copyPluginFile(dir, plugin(name), name, edit);
+}
+
+/// Replaces the version numbers `from` of the module's tag by `to`, a text of the same length.
+/// Throws std::runtime_error when the tag or the numbers are not found.
+inline void retag(Tbytes& bytes, const std::string& from, const std::string& to)
+{
+    const std::size_t tag = find(bytes, tagMarker());
+    if (tag == bytes.size() || from.size() != to.size())
+        throw std::runtime_error("no tag to change");
+    const auto at = std::search(
+        bytes.begin() + static_cast<std::ptrdiff_t>(tag), bytes.end(), from.begin(), from.end());
+    if (at == bytes.end())
+        throw std::runtime_error("no version " + from + " in the tag");
+    std::copy(to.begin(), to.end(), at);
 }
 
 } // namespace fixtures

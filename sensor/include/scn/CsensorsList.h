@@ -1,30 +1,24 @@
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 namespace scan {
 
 class Csensor3d;
 
-/// An ordered list of sensors that it does not own: the operations of a standard vector and
-/// `searchSensor`.
+/// An ordered list of sensors that does not own them: a standard vector of `Csensor3d*` with a
+/// search for one sensor by its address.
 class CsensorsList : public std::vector<Csensor3d*>
 {
 public:
-    /// The first entry that is this very sensor (compared by address), or `end()`.
-    iterator searchSensor(const Csensor3d& sensor)
-    {
-        iterator it = begin();
-        while (it != end() && *it != &sensor)
-            ++it;
-        return it;
-    }
+    using std::vector<Csensor3d*>::vector;
+
+    /// The first entry that is `sensor` itself (compared by address), or `end()`.
+    iterator searchSensor(const Csensor3d& sensor) { return std::find(begin(), end(), &sensor); }
     const_iterator searchSensor(const Csensor3d& sensor) const
     {
-        const_iterator it = begin();
-        while (it != end() && *it != &sensor)
-            ++it;
-        return it;
+        return std::find(begin(), end(), &sensor);
     }
 };
 

@@ -1,8 +1,8 @@
 #include "scn/CdeviceDynamicLib.h"
 
-#include "CmoduleInfo.h"
 #include "CthrowdynamicLibrary.h"
 #include "CversionInfo.h"
+#include "scn/pluginModuleCheck.h"
 #include "stdEmpty.h"
 
 namespace scan {
@@ -34,13 +34,7 @@ const CversionInfo& CdeviceDynamicLib::ownVersion()
 
 void CdeviceDynamicLib::load(const std::string& file)
 {
-    const CmoduleInfo info(file, std::string());
-    if (info.isDebug())
-        CORE_THROW(
-            CthrowdynamicLibrary(CthrowdynamicLibrary::ERR_modVERSIONREL, std::c_empty) << file);
-    if (!info.hasCompatVersion(ownVersion()))
-        CORE_THROW(
-            CthrowdynamicLibrary(CthrowdynamicLibrary::ERR_modVERSION, std::c_empty) << file);
+    checkPluginModule(file);
 
     m_file = file;
     CdynamicLibrary::load(file, std::string());

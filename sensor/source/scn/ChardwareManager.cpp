@@ -6,7 +6,6 @@
 #include "CbaseTriggerBox.h"
 #include "CdeviceCamera.h"
 #include "CquentaDevice.h"
-#include "Ctools.h"
 #include "scn/CdeviceManager.h"
 #include "scn/ChardwareADCBox.h"
 #include "scn/ChardwareCameraDevice.h"
@@ -16,14 +15,13 @@
 #include "scn/ChardwareProjector.h"
 #include "scn/ChardwareQuentaDevice.h"
 #include "scn/ChardwareTrBox.h"
+#include "scn/objectId.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <iomanip>
 #include <limits>
-#include <sstream>
 
 namespace scan {
 
@@ -58,11 +56,7 @@ ChardwareManager::~ChardwareManager()
 
 std::string ChardwareManager::generateId()
 {
-    const unsigned count = s_idCounter.fetch_add(1);
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out << std::setprecision(20) << Ctools::msecHires() << "-" << count;
-    return out.str();
+    return makeObjectId(s_idCounter.fetch_add(1));
 }
 
 ChardwareDefs::enNodeType ChardwareManager::convertDeviceType(int classType) const

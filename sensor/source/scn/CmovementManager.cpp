@@ -1,13 +1,11 @@
 #include "scn/CmovementManager.h"
 
-#include "Ctools.h"
 #include "scn/CmovementForeignHand.h"
 #include "scn/CmovementSelfAutomatic.h"
+#include "scn/objectId.h"
 
 #include <algorithm>
-#include <locale>
 #include <memory>
-#include <sstream>
 
 namespace scan {
 
@@ -44,11 +42,7 @@ CmovementManager::~CmovementManager()
 
 std::string CmovementManager::generateId()
 {
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
-    text.precision(20);
-    text << Ctools::msecHires() << "-" << idCount++;
-    return text.str();
+    return makeObjectId(idCount++);
 }
 
 Cmovement* CmovementManager::createObject(const std::string& type, const std::string& id)
