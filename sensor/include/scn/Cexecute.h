@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CsemThread.h"
 #include "Cproperty.h"
+#include "CsemThread.h"
 #include "Cthread.h"
 #include "detrel_0015_export.h"
 #include "scn/CfileNameConvert.h"
@@ -113,7 +113,7 @@ public:
 
         void setInfo(const std::string& action, const std::string& detail, long progress);
         /// Called after every counted measurement; the base does nothing.
-        virtual void information() {}
+        virtual void information() { }
 
         const std::string& action() const { return m_action; }
         const std::string& detail() const { return m_detail; }

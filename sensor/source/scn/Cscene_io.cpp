@@ -11,7 +11,6 @@
 #include "xmlNumberText.h"
 
 #include <boost/filesystem/path.hpp>
-
 #include <utility>
 #include <vector>
 
@@ -66,8 +65,8 @@ std::int16_t portNumber(const std::string& text)
 
 std::string Cscene_io::schema()
 {
-    return std::string(reinterpret_cast<const char*>(embedded::schemaScene),
-        embedded::schemaScene_size);
+    return std::string(
+        reinterpret_cast<const char*>(embedded::schemaScene), embedded::schemaScene_size);
 }
 
 void Cscene_io::read_xml(const std::string& fileName, Cscene& scene)

@@ -3,7 +3,6 @@
 #include "scn/Cscene.h"
 #include "scn/Cscene_io.h"
 #include "scn/CsensorCamera.h"
-#include "scn/CsensorComposite.h"
 #include "scn/CsensorManager.h"
 
 #include <atomic>
@@ -37,7 +36,9 @@ public:
 
     std::atomic<int> measured { 0 };
     int planned = 0;
-    /// Set when the loop has ended; outside the frame, so that it may outlive it.
+    /// Set when the loop has started and when it has ended; outside the frame, so that they
+    /// may outlive it.
+    std::atomic<bool>* loopStarted = nullptr;
     std::atomic<bool>* loopEnded = nullptr;
 
 protected:
@@ -46,6 +47,8 @@ protected:
         // After the stop only the base's members are used: when the frame is destroyed
         // without stopping the slot, this part of it is gone by then.
         std::atomic<bool>* ended = loopEnded;
+        if (loopStarted != nullptr)
+            *loopStarted = true;
         for (int i = 0; i < planned && !toKill(slot); ++i) {
             CbaseVecN<CbaseVecN<Cvector3<double>>> lines { { Cvector3<double>(i, 0, 0) } };
             CscanDataDefs::TscanLineInfo info;
@@ -113,11 +116,8 @@ TEST(Cexecute, ProgressRoundsHalvesToEven)
         long size;
         std::vector<long> progress;
     } cases[] = {
-        { 4, { 25, 50, 75, 100 } },
-        { 3, { 33, 67, 100 } },
-        { 8, { 12, 25, 38, 50, 62 } },
-        { 0, { 0, 0 } },
-        { 2, { 50, 100, 150 } }, // counting beyond the planned size
+        { 4, { 25, 50, 75, 100 } }, { 3, { 33, 67, 100 } }, { 8, { 12, 25, 38, 50, 62 } },
+        { 0, { 0, 0 } }, { 2, { 50, 100, 150 } }, // counting beyond the planned size
     };
     Cscene scene;
     Tframe frame(scene);
@@ -161,33 +161,35 @@ TEST(Cexecute, PrepareStartsTheScanData)
     EXPECT_NE(std::string::npos, data.getSceneConfig().find("dvType=\"Laser\""));
 }
 
+// The sensor manager creates only camera sensors so far; a composite of several single
+// sensors, whose objects are numbered (single sensor, camera), waits for its type there.
 TEST(Cexecute, MeasureOperationHasOneObjectPerSensorAndCamera)
 {
     Cscene scene;
-    auto* composite = dynamic_cast<CsensorComposite*>(scene.createSensor("SensorComposite"));
-    ASSERT_NE(nullptr, composite);
-    composite->insertSensor(cameraSensor(scene, 1));
-    composite->insertSensor(cameraSensor(scene, 2));
-    ASSERT_EQ(composite, scene.getSelectedSensor()); // the first sensor created
+    cameraSensor(scene, 1);
+    cameraSensor(scene, 2);
+    ASSERT_EQ(&scene.getSensor(0), scene.getSelectedSensor()); // the first sensor created
 
+    const struct
+    {
+        unsigned selected;
+        std::vector<std::pair<unsigned, unsigned>> objects;
+    } cases[] = { { 0, { { 0, 0 } } }, { 1, { { 0, 0 }, { 0, 1 } } } };
     Tframe frame(scene);
-    frame.getExecuteData().prepareMeasure(1);
-    const auto& operations = frame.getScanData().scnScriptInfo();
-    ASSERT_EQ(1u, operations.size());
-    EXPECT_EQ("Measure()", operations[0].name);
-    EXPECT_EQ(0u, operations[0].sensor);
-    std::vector<std::pair<unsigned, unsigned>> objects;
-    for (const auto& o : operations[0].objects)
-        objects.emplace_back(o.sensor, o.camera);
-    EXPECT_EQ((std::vector<std::pair<unsigned, unsigned>> { { 0, 0 }, { 1, 0 }, { 1, 1 } }),
-        objects);
-
-    // The selected sensor's position in the list is the operation's sensor index.
-    ASSERT_TRUE(scene.getSensorManager().setSelectedSensor(2u));
-    frame.getExecuteData().prepareMeasure(1);
-    ASSERT_EQ(1u, frame.getScanData().scnScriptInfo().size());
-    EXPECT_EQ(2u, frame.getScanData().scnScriptInfo()[0].sensor);
-    EXPECT_EQ(2u, frame.getScanData().scnScriptInfo()[0].objects.size());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selected);
+        ASSERT_TRUE(scene.getSensorManager().setSelectedSensor(c.selected));
+        frame.getExecuteData().prepareMeasure(1);
+        const auto& operations = frame.getScanData().scnScriptInfo();
+        ASSERT_EQ(1u, operations.size());
+        EXPECT_EQ("Measure()", operations[0].name);
+        // The selected sensor's position in the list is the operation's sensor index.
+        EXPECT_EQ(c.selected, operations[0].sensor);
+        std::vector<std::pair<unsigned, unsigned>> objects;
+        for (const auto& o : operations[0].objects)
+            objects.emplace_back(o.sensor, o.camera);
+        EXPECT_EQ(c.objects, objects);
+    }
 }
 
 TEST(Cexecute, InfoObjectHearsEveryCountUntilUnregistered)
@@ -252,10 +254,14 @@ TEST(Cexecute, FrameDestroyedWhileItsLoopRuns)
     } cases[] = { { "the host stops it", true }, { "the frame stops it last", false } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        std::atomic<bool> started { false };
         std::atomic<bool> ended { false };
         auto frame = std::make_unique<Tframe>(scene, c.stopInDestructor);
+        frame->loopStarted = &started;
         frame->loopEnded = &ended;
         frame->startMeasure();
+        while (!started)
+            frame->sleep(0, 1);
         EXPECT_TRUE(frame->isRunning(0));
         frame.reset();
         EXPECT_TRUE(ended); // the loop had ended when the frame was gone

@@ -38,6 +38,17 @@ std::vector<std::string> tree(const Cscene& scene)
     return result;
 }
 
+ChardwareDefs::TcamDevicePrm cameraEntry(const std::string& name)
+{
+    ChardwareDefs::TcamDevicePrm entry;
+    entry.DeviceName = "SimCamera";
+    entry.CameraName = name;
+    entry.Width = 32;
+    entry.Height = 24;
+    entry.imgType = 1;
+    return entry;
+}
+
 void read(const std::string& document, Cscene& scene)
 {
     std::istringstream in(document);
@@ -121,8 +132,8 @@ TEST(Cscene_io, TopLevelHardwareNeedsTypeAndId)
         Cscene scene;
         const Cscene_io::Cthrow e = errorOf<Cscene_io::Cthrow>([&] { read(c.document, scene); });
         EXPECT_EQ(c.error, e.getError());
-        EXPECT_EQ("Bei einem Hardwareknoten wurde keine Typenbezeichnung gefunden.",
-            e.getErrStr(false));
+        EXPECT_EQ(
+            "Bei einem Hardwareknoten wurde keine Typenbezeichnung gefunden.", e.getErrStr(false));
         // The node before the faulty element stays, the one after it is not read.
         EXPECT_EQ((std::vector<std::string> { "Laser(first)" }), tree(scene));
     }
@@ -145,8 +156,11 @@ TEST(Cscene_io, UncreatableDevicesAreCollected)
 
 TEST(Cscene_io, CameraDeviceWithTwoCamerasRoundTrips)
 {
+    const std::vector<ChardwareDefs::TcamDevicePrm> cameras { cameraEntry("C0"),
+        cameraEntry("C1") };
     Cscene scene;
     ASSERT_TRUE(scene.registerDeviceModule(devicePlugin("detrel_sim_camera")));
+    scene.getHardwareManager().setCameraParameter(cameras);
     Chardware* device = scene.createHardware("SimCamera");
     ASSERT_NE(nullptr, device);
     ASSERT_NE(nullptr, device->connectPort(0, "C0"));
@@ -173,6 +187,7 @@ TEST(Cscene_io, CameraDeviceWithTwoCamerasRoundTrips)
 
     Cscene copy;
     ASSERT_TRUE(copy.registerDeviceModule(devicePlugin("detrel_sim_camera")));
+    copy.getHardwareManager().setCameraParameter(cameras);
     read(out.str(), copy);
     EXPECT_EQ(tree(scene), tree(copy));
     ASSERT_EQ(4u, tree(copy).size());
@@ -194,7 +209,8 @@ TEST(Cscene_io, FilesRoundTripAndMissingFilesAreReported)
     Cscene_io::read_xml(file, copy);
     EXPECT_EQ(tree(scene), tree(copy));
 
-    const CthrowBase e = errorOf<CthrowBase>([&] { Cscene_io::read_xml(dir.file("none.xml"), copy); });
+    const CthrowBase e
+        = errorOf<CthrowBase>([&] { Cscene_io::read_xml(dir.file("none.xml"), copy); });
     EXPECT_EQ(CthrowBase::ERR_FILEOPEN, e.getError());
     EXPECT_NE(std::string::npos, e.getErrStr(false).find("none.xml"));
 
