@@ -4,6 +4,7 @@
 #include "scn/Cscene_io.h"
 #include "scn/CsensorCamera.h"
 #include "scn/CsensorManager.h"
+#include "testLogRecorder.h"
 
 #include <atomic>
 #include <ctime>
@@ -251,9 +252,11 @@ TEST(Cexecute, FrameDestroyedWhileItsLoopRuns)
     {
         const char* name;
         bool stopInDestructor;
-    } cases[] = { { "the host stops it", true }, { "the frame stops it last", false } };
+        std::size_t errors;
+    } cases[] = { { "the host stops it", true, 0 }, { "the frame stops it last", false, 1 } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        TlogRecorder log;
         std::atomic<bool> started { false };
         std::atomic<bool> ended { false };
         auto frame = std::make_unique<Tframe>(scene, c.stopInDestructor);
@@ -265,5 +268,13 @@ TEST(Cexecute, FrameDestroyedWhileItsLoopRuns)
         EXPECT_TRUE(frame->isRunning(0));
         frame.reset();
         EXPECT_TRUE(ended); // the loop had ended when the frame was gone
+        std::size_t errors = 0;
+        for (const TlogRecorder::Tentry& entry : log.entries) {
+            if (entry.code == ClogDefs::LN_MESSAGE && entry.type == ClogDefs::LT_ERROR
+                && entry.textErr.find("still running while its object is destroyed")
+                    != std::string::npos)
+                ++errors;
+        }
+        EXPECT_EQ(c.errors, errors);
     }
 }
