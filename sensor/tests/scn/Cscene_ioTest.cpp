@@ -6,8 +6,11 @@
 #include "moduleFixtures.h"
 #include "scn/ChardwareCamera.h"
 #include "scn/ChardwareManager.h"
+#include "scn/ChardwareMotionAxis.h"
+#include "scn/ChardwareMotionCtrl.h"
 #include "scn/Cscene.h"
 #include "testFiles.h"
+#include "testMotionDriver.h"
 
 #include <sstream>
 #include <string>
@@ -217,4 +220,79 @@ TEST(Cscene_io, FilesRoundTripAndMissingFilesAreReported)
     const CthrowBase w = errorOf<CthrowBase>(
         [&] { Cscene_io::write_xml(dir.file("no/such/dir/scene.xml"), scene, false); });
     EXPECT_EQ(CthrowBase::ERR_FILESAVE, w.getError());
+}
+
+namespace {
+
+/// Opens the protected hardware readers of the scene XML.
+class TsceneIo : public Cscene_io
+{
+public:
+    using Cscene_io::read_xml;
+};
+
+/// The fake driver of a simulated controller's node (the plug-in's copy of the test driver).
+TfakeMotionDriver& driverOf(Chardware& node)
+{
+    auto* driver
+        = dynamic_cast<TfakeMotionDriver*>(&static_cast<ChardwareMotionCtrl&>(node).motionDevice());
+    EXPECT_NE(nullptr, driver);
+    return *driver;
+}
+
+ChardwareDefs::TaxisCtrlPrm axisEntry(const std::string& name)
+{
+    ChardwareDefs::TaxisCtrlPrm entry;
+    entry.DeviceName = "SimMotion";
+    entry.AxisName = name;
+    return entry;
+}
+
+} // namespace
+
+// An axis's "measuring" child, read only from trees that were not validated, makes another
+// controller's port the axis's position source.
+TEST(Cscene_io, MeasuringChildOfAnAxisNamesItsPositionSource)
+{
+    const struct
+    {
+        const char* name;
+        const char* measuringId;
+        double position;
+    } cases[] = {
+        { "a controller read before", "meter", 33.0 },
+        { "no controller of that id", "nobody", 1.0 },
+        { "a node of another kind", "axis", 1.0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Cscene scene;
+        ASSERT_TRUE(scene.registerDeviceModule(devicePlugin("detrel_sim_motion")));
+        ChardwareManager& manager = scene.getHardwareManager();
+        manager.setAxisParameter({ axisEntry("X"), axisEntry("M") });
+        Chardware* meter = scene.createHardware("SimMotion");
+        ASSERT_NE(nullptr, meter);
+        manager.setId2Hardware(*meter, "meter");
+        ASSERT_NE(nullptr, meter->connectPort(1, "M"));
+        driverOf(*meter).positions[1] = 33.0;
+        Chardware* controller = scene.createHardware("SimMotion");
+        ASSERT_NE(nullptr, controller);
+        Chardware& ctrl = *controller;
+        driverOf(ctrl).positions[0] = 1.0;
+
+        const std::string document
+            = std::string("<hardware dvType=\"SimMotion\" id=\"c\">"
+                          "<property/><hardware dvType=\"X\" id=\"axis\" "
+                          "port=\"0\"><property/><measuring port=\"1\" id=\"")
+            + c.measuringId + "\"/></hardware></hardware>";
+        CxmlNode element;
+        std::istringstream in(document);
+        CxmlNode_io::read(in, element, CxmlNode_io::CxmlParams());
+        TsceneIo::read_xml(element, manager, ctrl);
+
+        ASSERT_EQ(1u, ctrl.hardwareChildSize());
+        auto& axis = static_cast<ChardwareMotionAxis&>(ctrl.getHardwareChild(0));
+        EXPECT_EQ("axis", axis.getID());
+        EXPECT_EQ(c.position, axis.getPosition());
+    }
 }
