@@ -263,7 +263,9 @@ TEST_F(MainWindow, ViewActionsSetTheStandardViewsAndGiveTheViewTheFocus)
     CuiGLMainWindow& w = *window;
     addCloud(w, 5);
     w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    // Activation travels through the X server; under a full parallel test run it can take
+    // longer than the default five seconds. The wait ends as soon as the window is active.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, 30000));
     struct Tcase
     {
         QAction* action;
