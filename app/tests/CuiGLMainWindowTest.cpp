@@ -262,10 +262,9 @@ TEST_F(MainWindow, ViewActionsSetTheStandardViewsAndGiveTheViewTheFocus)
 {
     CuiGLMainWindow& w = *window;
     addCloud(w, 5);
-    w.activateWindow();
-    // Activation travels through the X server; under a full parallel test run it can take
-    // longer than the default five seconds. The wait ends as soon as the window is active.
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, 30000));
+    // The focus is checked as the window's focus child (`focusWidget`), which `setFocus` sets
+    // whether or not the window is active: X activation is shared by every test window on the
+    // one virtual X server of a parallel run, and another test can take it at any moment.
     struct Tcase
     {
         QAction* action;
@@ -284,6 +283,7 @@ TEST_F(MainWindow, ViewActionsSetTheStandardViewsAndGiveTheViewTheFocus)
         const std::vector<double> expected = glMatrix(*w.glView, GL_MODELVIEW_MATRIX);
         w.glView->setStandardView(start);
         w.wgtObjectTree->treeWidget->setFocus();
+        ASSERT_EQ(w.focusWidget(), w.wgtObjectTree->treeWidget);
         testing::internal::CaptureStdout();
         QTest::mouseClick(w.toolBarViewing->widgetForAction(c.action), Qt::LeftButton);
         const std::string out = testing::internal::GetCapturedStdout();
@@ -291,7 +291,7 @@ TEST_F(MainWindow, ViewActionsSetTheStandardViewsAndGiveTheViewTheFocus)
         const std::vector<double> got = glMatrix(*w.glView, GL_MODELVIEW_MATRIX);
         for (int k = 0; k < 16; ++k)
             EXPECT_NEAR(got[k], expected[k], 1e-9) << k;
-        EXPECT_TRUE(w.glView->hasFocus());
+        EXPECT_EQ(w.focusWidget(), w.glView);
     }
 }
 
