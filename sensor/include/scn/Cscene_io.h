@@ -78,6 +78,11 @@ protected:
     static void write_xml(CxmlNode& root, const ChardwareManager& manager);
     /// One "hardware" element for `node` under `parent` with its property set.
     static CxmlNode& write_xml(CxmlNode& parent, const Chardware& node);
+
+private:
+    /// The root's children in the schema's order: hardware, movements, sensors; the flag
+    /// selects the sensors' standard type names (true) or their own type keys (false).
+    static void writeScene(CxmlNode& root, const Cscene& scene, bool standardTypes);
 };
 
 } // namespace scan

@@ -7,7 +7,9 @@
 #include "scn/ChardwareManager.h"
 #include "scn/ChardwareMotionAxis.h"
 #include "scn/ChardwareMotionCtrl.h"
+#include "scn/Cmovement_io.h"
 #include "scn/Cscene.h"
+#include "scn/Csensor_io.h"
 #include "xmlNumberText.h"
 
 #include <boost/filesystem/path.hpp>
@@ -87,30 +89,32 @@ void Cscene_io::read_xml(std::istream& in, Cscene& scene)
     CxmlNode root;
     CxmlNode_io::read(in, root, params);
 
+    // Uncreatable devices throw after the hardware loop, so movements and sensors are then not
+    // read: they would refer to the missing nodes.
     read_xml(root, scene.getHardwareManager());
-    // Movements and sensors: their XML readers (Cmovement_io::read_xml(root, scene) and
-    // Csensor_io::read_xml(root, scene)) are not part of the library yet; until they are, the
-    // "motion" and "sensor" elements of a document are validated but not read.
+    Cmovement_io::read_xml(root, scene);
+    Csensor_io::read_xml(root, scene);
 }
 
 void Cscene_io::write_xml(const std::string& fileName, const Cscene& scene, bool standardTypes)
 {
-    (void)standardTypes; // handed to the sensor writer once it exists (see the stream form)
     CxmlNode root(xmlScene());
-    write_xml(root, scene.getHardwareManager());
+    writeScene(root, scene, standardTypes);
     CxmlNode_io::write(boost::filesystem::path(fileName), root, CxmlNode_io::CxmlParams());
 }
 
 void Cscene_io::write_xml(std::ostream& out, const Cscene& scene, bool standardTypes)
 {
-    // The flag selects the sensors' type names in the sensor writer
-    // (Csensor_io::write_xml(root, sensor manager, flag)), which, like the movement writer
-    // (Cmovement_io::write_xml(root, scene)), is not part of the library yet: until then only
-    // the hardware is written.
-    (void)standardTypes;
     CxmlNode root(xmlScene());
-    write_xml(root, scene.getHardwareManager());
+    writeScene(root, scene, standardTypes);
     CxmlNode_io::write(out, root, CxmlNode_io::CxmlParams());
+}
+
+void Cscene_io::writeScene(CxmlNode& root, const Cscene& scene, bool standardTypes)
+{
+    write_xml(root, scene.getHardwareManager());
+    Cmovement_io::write_xml(root, scene);
+    Csensor_io::write_xml(root, scene.getSensorManager(), standardTypes);
 }
 
 void Cscene_io::read_xml(const CxmlNode& root, ChardwareManager& manager)

@@ -3,6 +3,7 @@
 #include "scn/Cscene.h"
 #include "scn/Cscene_io.h"
 #include "scn/CsensorCamera.h"
+#include "scn/CsensorComposite.h"
 #include "scn/CsensorManager.h"
 #include "testLogRecorder.h"
 
@@ -162,20 +163,25 @@ TEST(Cexecute, PrepareStartsTheScanData)
     EXPECT_NE(std::string::npos, data.getSceneConfig().find("dvType=\"Laser\""));
 }
 
-// The sensor manager creates only camera sensors so far; a composite of several single
-// sensors, whose objects are numbered (single sensor, camera), waits for its type there.
+// Objects are numbered (single sensor, camera): a single sensor is its own sensor 0, a
+// composite counts its members in list order.
 TEST(Cexecute, MeasureOperationHasOneObjectPerSensorAndCamera)
 {
     Cscene scene;
-    cameraSensor(scene, 1);
-    cameraSensor(scene, 2);
+    Csensor3d& one = cameraSensor(scene, 1);
+    Csensor3d& two = cameraSensor(scene, 2);
+    auto* composite = dynamic_cast<CsensorComposite*>(scene.createSensor("SensorComposite"));
+    ASSERT_NE(nullptr, composite);
+    composite->insertSensor(one);
+    composite->insertSensor(two);
     ASSERT_EQ(&scene.getSensor(0), scene.getSelectedSensor()); // the first sensor created
 
     const struct
     {
         unsigned selected;
         std::vector<std::pair<unsigned, unsigned>> objects;
-    } cases[] = { { 0, { { 0, 0 } } }, { 1, { { 0, 0 }, { 0, 1 } } } };
+    } cases[] = { { 0, { { 0, 0 } } }, { 1, { { 0, 0 }, { 0, 1 } } },
+        { 2, { { 0, 0 }, { 1, 0 }, { 1, 1 } } } };
     Tframe frame(scene);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.selected);

@@ -8,9 +8,16 @@
 #include "scn/ChardwareManager.h"
 #include "scn/ChardwareMotionAxis.h"
 #include "scn/ChardwareMotionCtrl.h"
+#include "scn/CmovementManager.h"
+#include "scn/CmovementSelfAutomatic.h"
 #include "scn/Cscene.h"
+#include "scn/CsensorCamera.h"
+#include "scn/CsensorCameraLaser.h"
+#include "scn/CsensorComposite.h"
+#include "scn/CsensorManager.h"
 #include "testFiles.h"
 #include "testMotionDriver.h"
+#include "testSceneXml.h"
 
 #include <sstream>
 #include <string>
@@ -295,4 +302,195 @@ TEST(Cscene_io, MeasuringChildOfAnAxisNamesItsPositionSource)
         EXPECT_EQ("axis", axis.getID());
         EXPECT_EQ(c.position, axis.getPosition());
     }
+}
+
+namespace {
+
+/// A whole scene: the test hardware, an automatic movement "sm" (the object movement) and a
+/// foreign hand "hand", a camera-laser sensor "cl" with both cameras, the laser, a mounting
+/// matrix and the movement "sm", a camera sensor "cam" with camera "c1", and their composite
+/// "comp", selected.
+void buildWholeScene(Cscene& scene)
+{
+    const testSceneXml::Thardware hw = testSceneXml::buildHardware(scene);
+    ASSERT_TRUE(hw.camera0 && hw.camera1 && hw.laser);
+    CmovementManager& movements = scene.getMovementManager();
+    Cmovement* automatic = movements.createObject("MovementSelfAutomatic", "sm");
+    ASSERT_NE(nullptr, automatic);
+    ASSERT_NE(nullptr, movements.createObject("MovementForeignHand", "hand"));
+    movements.setMovementObject(automatic);
+    CmovementManager::Tmatrix objectTool;
+    objectTool(0, 3) = 12.5;
+    objectTool(2, 3) = -0.25;
+    movements.setObjectToolMatrix(objectTool);
+
+    CsensorManager& sensors = scene.getSensorManager();
+    auto* laser
+        = dynamic_cast<CsensorCameraLaser*>(sensors.createObject("SensorCameraLaser", "cl"));
+    auto* camera = dynamic_cast<CsensorCamera*>(sensors.createObject("SensorCamera", "cam"));
+    auto* composite
+        = dynamic_cast<CsensorComposite*>(sensors.createObject("SensorComposite", "comp"));
+    ASSERT_TRUE(laser && camera && composite);
+    laser->prSetName("Linienscanner", false);
+    laser->getCameraContainer().insert(static_cast<ChardwareCamera&>(*hw.camera0));
+    laser->getCameraContainer().insert(static_cast<ChardwareCamera&>(*hw.camera1));
+    laser->getCameraContainer().insertParameter(1, "Belichtung", "12.5");
+    laser->getLightSourceContainer().insert(*hw.laser);
+    CsensorSingle::Tmatrix mounting;
+    mounting(0, 0) = 0;
+    mounting(0, 1) = -1;
+    mounting(1, 0) = 1;
+    mounting(1, 1) = 0;
+    mounting(1, 3) = 7.75;
+    laser->setSensorMatrix(mounting);
+    laser->setSensorMovement(automatic);
+    camera->getCameraContainer().insert(static_cast<ChardwareCamera&>(*hw.camera1));
+    composite->insertSensor(*laser);
+    composite->insertSensor(*camera);
+    ASSERT_TRUE(sensors.setSelectedSensor(*composite));
+}
+
+/// An empty scene configured like the test hardware's (the axis and camera lists that the
+/// configuration files give a host), so that its reader can connect the ports.
+void configureEmpty(Cscene& scene)
+{
+    testSceneXml::buildHardware(scene); // registers the device plug-ins once per process
+    scene.getHardwareManager().clearObjects();
+    ASSERT_EQ(0u, tree(scene).size());
+}
+
+std::string sceneText(const Cscene& scene, bool standardTypes)
+{
+    std::ostringstream out;
+    Cscene_io::write_xml(out, scene, standardTypes);
+    return out.str();
+}
+
+/// The sensors of a scene as comparable text: id, kind, camera and light source ids, movement
+/// and members.
+std::vector<std::string> sensorSummary(const Cscene& scene)
+{
+    std::vector<std::string> result;
+    for (const Csensor3d* sensor : scene.getSensorManager()) {
+        std::string line = sensor->getID() + " " + sensor->tkName();
+        if (const auto* single = dynamic_cast<const CsensorSingle*>(sensor)) {
+            const CcontCamera& cameras = single->getCameraContainer();
+            for (std::uint32_t i = 0; i < cameras.size(); ++i)
+                line += " c:" + cameras.getHardware(i)->getID();
+            if (const auto* cl = dynamic_cast<const CsensorCameraLaser*>(sensor)) {
+                const CcontProjection& lights = cl->getLightSourceContainer();
+                for (std::uint32_t i = 0; i < lights.size(); ++i)
+                    line += " l:" + lights.getHardware(i)->getID();
+            }
+            if (single->getSensorMovement() != nullptr)
+                line += " m:" + single->getSensorMovement()->getID();
+        }
+        if (const auto* composite = dynamic_cast<const CsensorComposite*>(sensor)) {
+            for (const Csensor3d* member : composite->getSensorList())
+                line += " s:" + member->getID();
+        }
+        result.push_back(line);
+    }
+    return result;
+}
+
+} // namespace
+
+// Hardware, movements and sensors in one file, read into an empty scene: the same content, and
+// written again the identical document.
+TEST(Cscene_io, WholeSceneRoundTripsThroughAFile)
+{
+    Cscene scene;
+    buildWholeScene(scene);
+    testFiles::CtempDir dir;
+    const std::string file = dir.file("scene.xml");
+    Cscene_io::write_xml(file, scene, true);
+
+    Cscene copy;
+    configureEmpty(copy);
+    ASSERT_EQ(0u, copy.getMovementManager().size());
+    ASSERT_EQ(0u, copy.getSensorManager().size());
+    Cscene_io::read_xml(file, copy);
+
+    EXPECT_EQ(tree(scene), tree(copy));
+    std::vector<std::string> movements;
+    for (const Cmovement* m : copy.getMovementManager())
+        movements.push_back(m->getID() + " " + m->clName());
+    std::vector<std::string> expectedMovements;
+    for (const Cmovement* m : scene.getMovementManager())
+        expectedMovements.push_back(m->getID() + " " + m->clName());
+    EXPECT_EQ(expectedMovements, movements);
+    ASSERT_EQ(2u, movements.size());
+    EXPECT_EQ(copy.searchMovement("sm"), copy.getMovementManager().getMovementObject());
+    EXPECT_EQ(12.5, copy.getMovementManager().getObjectToolMatrix()(0, 3));
+    EXPECT_EQ(-0.25, copy.getMovementManager().getObjectToolMatrix()(2, 3));
+
+    EXPECT_EQ(sensorSummary(scene), sensorSummary(copy));
+    ASSERT_EQ(3u, sensorSummary(copy).size());
+    EXPECT_EQ("cl SensorCameraLaser c:c0 c:c1 l:laser m:sm", sensorSummary(copy)[0]);
+    ASSERT_NE(nullptr, copy.getSelectedSensor());
+    EXPECT_EQ("comp", copy.getSelectedSensor()->getID());
+    const auto& cl = dynamic_cast<const CsensorCameraLaser&>(*copy.searchSensorID("cl"));
+    EXPECT_EQ("Linienscanner", cl.prGetName());
+    EXPECT_EQ("12.5", cl.getCameraContainer().getParameter(1, "Belichtung"));
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(dynamic_cast<const CsensorSingle&>(*scene.searchSensorID("cl"))
+                            .getSensorMatrix()(r, c),
+                cl.getSensorMatrix()(r, c), 1e-9);
+    }
+
+    // The root's children (indented by two) come in the schema's order: hardware, motion,
+    // sensors.
+    const std::string text = sceneText(scene, true);
+    const auto lastHardware = text.rfind("\n  <hardware");
+    const auto motion = text.find("\n  <motion");
+    const auto firstSensor = text.find("\n  <sensor");
+    ASSERT_NE(std::string::npos, motion);
+    ASSERT_NE(std::string::npos, firstSensor);
+    EXPECT_LT(lastHardware, motion) << text;
+    EXPECT_LT(motion, firstSensor);
+    EXPECT_EQ(text, sceneText(copy, true));
+}
+
+// Uncreatable hardware stops the reader before the movements and sensors, which would name it.
+TEST(Cscene_io, NoMovementsOrSensorsAfterUncreatableHardware)
+{
+    Cscene scene;
+    buildWholeScene(scene);
+    std::string text = sceneText(scene, true);
+    const std::string laser = "dvType=\"Laser\"";
+    const auto at = text.find(laser);
+    ASSERT_NE(std::string::npos, at);
+    text.replace(at, laser.size(), "dvType=\"NoSuchDevice\"");
+
+    Cscene copy;
+    configureEmpty(copy);
+    const Cscene_io::Cthrow e = errorOf<Cscene_io::Cthrow>([&] { read(text, copy); });
+    EXPECT_EQ(Cscene_io::Cthrow::ERR_IO_HARDWARECREATE, e.getError());
+    EXPECT_EQ(6u, tree(copy).size()); // the controller and the camera device with their ports
+    EXPECT_EQ(0u, copy.getMovementManager().size());
+    EXPECT_EQ(0u, copy.getSensorManager().size());
+}
+
+// The flag picks the sensors' standard type names or their own keys and changes nothing else.
+TEST(Cscene_io, TheFlagChangesOnlyTheSensorsTypeNames)
+{
+    Cscene scene;
+    buildWholeScene(scene);
+    // Built-in sensors have one name either way.
+    EXPECT_EQ(sceneText(scene, true), sceneText(scene, false));
+
+    ASSERT_TRUE(
+        scene.registerSensorModule(std::string(TEST_SENSOR_PLUGIN_DIR) + "/detrel_sensor_good.so"));
+    ASSERT_NE(nullptr, scene.getSensorManager().createObject("PluginSensorSingle", "plug"));
+    const std::string standard = sceneText(scene, true);
+    std::string own = sceneText(scene, false);
+    EXPECT_NE(standard, own);
+    const std::string ownType = "type=\"PluginSensorSingle\"";
+    const auto at = own.find(ownType);
+    ASSERT_NE(std::string::npos, at);
+    EXPECT_EQ(std::string::npos, own.find(ownType, at + 1));
+    own.replace(at, ownType.size(), "type=\"SensorCamera\"");
+    EXPECT_EQ(standard, own);
 }
