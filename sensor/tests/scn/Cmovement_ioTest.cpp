@@ -21,21 +21,11 @@
 using namespace scan;
 using testSceneXml::buildHardware;
 using testSceneXml::parse;
+using testSceneXml::scanError;
 using testSceneXml::Thardware;
 using Tmatrix = Cmovement::Tmatrix;
 
 namespace {
-
-/// The id and text of the `CscanThrow` that `call` throws; -1 when it throws none.
-std::pair<int, std::string> scanError(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const CscanThrow& ex) {
-        return { ex.getError(), ex.what() };
-    }
-    return { -1, std::string() };
-}
 
 Tmatrix someMatrix(double seed)
 {

@@ -29,20 +29,11 @@
 using namespace scan;
 using testSceneXml::buildHardware;
 using testSceneXml::parse;
+using testSceneXml::scanError;
 using testSceneXml::Thardware;
 using Tmatrix = CsensorSingle::Tmatrix;
 
 namespace {
-
-std::pair<int, std::string> scanError(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const CscanThrow& ex) {
-        return { ex.getError(), ex.what() };
-    }
-    return { -1, std::string() };
-}
 
 Tmatrix mounting()
 {

@@ -10,14 +10,29 @@
 #include "scn/CdeviceManager.h"
 #include "scn/Chardware.h"
 #include "scn/ChardwareManager.h"
+#include "scn/CscanThrow.h"
 #include "scn/Cscene.h"
 
+#include <functional>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 namespace testSceneXml {
+
+/// The id and text of the `CscanThrow` that `call` throws; -1 when it throws none.
+inline std::pair<int, std::string> scanError(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const scan::CscanThrow& ex) {
+        return { ex.getError(), ex.what() };
+    }
+    return { -1, std::string() };
+}
 
 /// The hardware of a test scene: a simulated controller with the linear axes "X" and "Y", a
 /// simulated camera device with the cameras "L0" and "L1", and a laser; ids "ctrl", "ax", "ay",
