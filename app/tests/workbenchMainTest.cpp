@@ -4,19 +4,18 @@
 #include "CglView.h"
 #include "CuiGLMainWindow.h"
 #include "testFiles.h"
+#include "testShell.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QProcess>
-#include <QSplashScreen>
 #include <QTimer>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -25,43 +24,9 @@ namespace {
 
 char s_program[] = "Talvor3D_Wendra";
 
-// "config.ini" beside the test program, removed before and after each test (the tests of this
-// program hold a CTest resource lock on it).
-class ConfigBesideProgram
-{
-public:
-    ConfigBesideProgram() { std::filesystem::remove(path()); }
-    ~ConfigBesideProgram() { std::filesystem::remove(path()); }
-    static std::string path() { return std::string(TEST_BINARY_DIR) + "/config.ini"; }
-};
-
-// The top-level main window, once it exists.
-CuiGLMainWindow* mainWindow()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<CuiGLMainWindow*>(w))
-            return window;
-    return nullptr;
-}
-
-// Runs `action` on the main window once it is shown and the splash has gone (start-up
-// processes events before the window exists, while the splash paints and while it waits for the
-// window); the timer belongs to the caller's scope.
-void whenShown(QTimer& timer, const std::function<void(CuiGLMainWindow&)>& action)
-{
-    timer.setInterval(5);
-    QObject::connect(&timer, &QTimer::timeout, [&timer, action]() {
-        CuiGLMainWindow* window = mainWindow();
-        if (!window || !window->isVisible())
-            return;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<QSplashScreen*>(w) && w->isVisible())
-                return;
-        timer.stop();
-        action(*window);
-    });
-    timer.start();
-}
+using testShell::ConfigBesideProgram;
+using testShell::mainWindow;
+using testShell::whenShown;
 
 } // namespace
 
