@@ -161,6 +161,168 @@ template <class T, class Q> struct CnearestSearch
     }
 };
 
+// The first pass of searchNearest. It takes the side of each split that holds the query first
+// and enters the other side only where its cell (the region the splits on the way bound) comes
+// within reach, so the nearest leaf is met early and the rest of the tree is cut off; a subtree
+// of a few records is read straight from the record array, where its leaves lie side by side.
+// It finds the smallest squared distance of the untaken leaves within r and tells whether
+// another leaf comes close to it. When none does, the left-before-right walk ends at that same
+// leaf, provided it reaches it: every leaf it takes before it is farther and replaced, and none
+// after it comes within the shrunken radius. When one does, the caller runs that walk, cut to
+// just beyond the nearest distance, which settles which of the near-equal leaves it takes.
+//
+// The subtree of records lo..hi has its split at k = lo + (hi − lo) / 2 and its halves over
+// lo..k and k + 1..hi, so a descent knows the records below every node it passes.
+template <class T, class Q> struct CnearFirstSearch
+{
+    /// Relative widening of a distance that covers the rounding of a squared distance in single
+    /// precision (about 1e-7) many times over.
+    static constexpr double kTie = 1e-5;
+    static constexpr double kReach = 2e-5;
+    /// Subtrees of at most this many records are read as a range of the record array.
+    static constexpr std::uint32_t kRange = 8;
+
+    const Q& q;
+    TqueryCoords<Q> qc;
+    double r; ///< radius + ε
+    double slack; ///< absolute rounding of the split tests near the query
+    TkdRecord<T>* records;
+    TboxTable<T> boxes;
+    TkdRecord<T>* best = nullptr;
+    double best2 = std::numeric_limits<double>::infinity();
+    double second2 = std::numeric_limits<double>::infinity();
+    double reach2 = 0; ///< cells farther than this (squared) hold no leaf of interest
+    double off[3] = { 0, 0, 0 }; ///< the query's offsets from the current cell
+
+    CnearFirstSearch(const Q& query, double radius, TkdRecord<T>* recs, const TboxTable<T>& table)
+        : q(query)
+        , qc(query)
+        , r(radius)
+        , records(recs)
+        , boxes(table)
+    {
+        const double size = std::fabs(qc.c[0]) + std::fabs(qc.c[1]) + std::fabs(qc.c[2]);
+        slack = size * 1e-14 + 1e-18;
+        setReach(r);
+    }
+    void setReach(double d)
+    {
+        const double reach = d * (1.0 + kReach) + 2 * slack;
+        reach2 = reach * reach;
+    }
+    /// The distance below which another leaf counts as close to the nearest.
+    double tieDistance() const { return std::sqrt(best2) * (1.0 + kTie) + slack; }
+    bool anotherClose() const
+    {
+        const double t = tieDistance();
+        return second2 <= t * t;
+    }
+
+    bool reachesBox(const TkdNode<T>& node) const
+    {
+        if (!boxes.nodes)
+            return true;
+        const TkdBounds& b
+            = &node == boxes.rootNode ? *boxes.root : boxes.nodes[&node - boxes.base];
+        double d2 = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            const double v = qc.c[k], lo = b.low[k], hi = b.high[k];
+            const double g = v < lo ? lo - v : (v > hi ? v - hi : 0.0);
+            d2 += g * g;
+        }
+        return d2 <= reach2;
+    }
+    void leaf(TkdRecord<T>* e)
+    {
+        const double s2 = squaredDistance(*e->point, q);
+        if (!(s2 <= r * r))
+            return;
+        if (s2 < best2) {
+            second2 = best2;
+            best2 = s2;
+            best = e;
+            setReach(std::min(r, std::sqrt(s2)));
+        } else if (s2 < second2) {
+            second2 = s2;
+        }
+    }
+    /// Reads the untaken records lo..hi, the leaves below `e`. When all of them are taken, `e`
+    /// is marked taken, as the walk would have found.
+    void range(TkdElem<T>* e, std::uint32_t lo, std::uint32_t hi)
+    {
+        bool anyFree = false;
+        for (std::uint32_t i = lo; i <= hi; ++i) {
+            TkdRecord<T>* rec = &records[i];
+            if (rec->isTaken())
+                continue;
+            anyFree = true;
+            leaf(rec);
+        }
+        if (!anyFree)
+            e->take();
+    }
+    /// `cell2` is the squared distance of the query from e's cell; e holds records lo..hi.
+    void visit(TkdElem<T>* e, int a, double cell2, std::uint32_t lo, std::uint32_t hi)
+    {
+        if (e->isTaken())
+            return;
+        if (hi - lo < kRange) {
+            range(e, lo, hi);
+            return;
+        }
+        TkdNode<T>* node = static_cast<TkdNode<T>*>(e);
+        if (!reachesBox(*node))
+            return;
+        if (bothChildrenTaken(*node)) {
+            node->take();
+            return;
+        }
+        const std::uint32_t k = lo + (hi - lo) / 2;
+        const double d = qc.c[a] - double(node->split());
+        const int b = nextAxis(a);
+        if (d <= 0)
+            visit(node->left, b, cell2, lo, k);
+        else
+            visit(node->right, b, cell2, k + 1, hi);
+        const double old = off[a];
+        const double farCell2 = cell2 - old * old + d * d;
+        if (!(farCell2 <= reach2))
+            return;
+        off[a] = d;
+        if (d <= 0)
+            visit(node->right, b, farCell2, k + 1, hi);
+        else
+            visit(node->left, b, farCell2, lo, k);
+        off[a] = old;
+    }
+    /// Whether the left-before-right walk with radius r passes every split on the way to
+    /// record `index` of `count`: the same tests in the same arithmetic.
+    bool walkReaches(TkdElem<T>* root, std::uint32_t index, std::uint32_t count) const
+    {
+        TkdElem<T>* e = root;
+        std::uint32_t lo = 0, hi = count - 1;
+        int a = 0;
+        while (!e->isLeaf()) {
+            const TkdNode<T>* node = static_cast<const TkdNode<T>*>(e);
+            const std::uint32_t k = lo + (hi - lo) / 2;
+            const double s = node->split(), qa = qc.c[a];
+            if (index <= k) {
+                if (!(s >= qa - r))
+                    return false;
+                e = node->left;
+                hi = k;
+            } else {
+                if (!(qa + r > s))
+                    return false;
+                e = node->right;
+                lo = k + 1;
+            }
+            a = nextAxis(a);
+        }
+        return true;
+    }
+};
+
 // searchNearestApprox: the fixed band ε; the nearest of the leaves reached (the best's squared
 // distance is kept, it is the same value computed anew). Every cell within the band is reached.
 template <class T, class Q> struct CapproxSearch
@@ -611,7 +773,23 @@ const T* CkdDefaultPolicy<T, 3>::searchNearest(const Q& q, double radius)
     if (!built || radius < 0)
         return nullptr;
     const TboxTable<T> boxes { bounds.get(), boundsBase, root, &rootBounds };
-    CnearestSearch<T, Q> search { q, TqueryCoords<Q>(q), radius + kdEpsilon<Tcoord<T>>(), boxes };
+    const double r = radius + kdEpsilon<Tcoord<T>>();
+    CnearFirstSearch<T, Q> first(q, r, records.get(), boxes);
+    // A query with a NaN coordinate is on neither side of any split: nothing is found.
+    if (!(first.slack == first.slack))
+        return nullptr;
+    first.visit(root, 0, 0.0, 0, recordCount - 1);
+    if (!first.best)
+        return nullptr;
+    // Near the full radius the walk may still miss the nearest leaf; it is certain to take it
+    // when its tests pass on the way there.
+    const double tie = first.tieDistance();
+    if (!first.anotherClose()
+        && (tie < r
+            || first.walkReaches(
+                root, static_cast<std::uint32_t>(first.best - records.get()), recordCount)))
+        return first.best->point;
+    CnearestSearch<T, Q> search { q, TqueryCoords<Q>(q), std::min(r, tie), boxes };
     descend<T>(search, root, 0);
     return search.best ? search.best->point : nullptr;
 }
