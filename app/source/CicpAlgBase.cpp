@@ -223,25 +223,13 @@ void CicpAlgBase<T, 3, Policy>::searchPass(
                 // widened by more than the rounding of a squared distance: the search still
                 // reaches and takes the point it takes with a wider radius, so the pair is the
                 // same.
-                bool bounded = false;
                 for (const T* known : { partnerOf[j], lastFound })
                     if (known) {
                         const double d
                             = std::sqrt(icpPoints::squaredDistance(*known, q)) * (1.0 + 1e-5);
                         if (r > d)
                             r = d;
-                        bounded = true;
                     }
-                // The approximate cell only narrows the radius as well; it is asked for only
-                // where no known point bounds it (the first points of the first iteration).
-                if (!bounded) {
-                    const auto* cell = kd.searchNearestApprox(q);
-                    if (cell && cell->point) {
-                        const double d = std::sqrt(icpPoints::squaredDistance(*cell->point, q));
-                        if (r > d)
-                            r = d;
-                    }
-                }
                 if (const T* p = kd.searchNearest(q, r)) {
                     lastFound = p;
                     partnerOf[j] = p;

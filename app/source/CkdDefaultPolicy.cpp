@@ -153,7 +153,7 @@ template <class T, class Q> struct CnearestSearch
     }
     void leaf(TkdElem<T>* e)
     {
-        const double s2 = squaredDistance(*e->point, q);
+        const double s2 = squaredDistance(static_cast<TkdRecord<T>*>(e)->xyz(), q);
         if (s2 <= r * r) {
             best = e;
             r = std::sqrt(s2);
@@ -191,6 +191,16 @@ template <class T, class Q> struct CnearFirstSearch
     TkdRecord<T>* best = nullptr;
     double best2 = std::numeric_limits<double>::infinity();
     double second2 = std::numeric_limits<double>::infinity();
+    /// The leaves that came close to the nearest found so far, for settling near-equal ones.
+    struct Tcandidate
+    {
+        std::uint32_t index;
+        double d2;
+    };
+    static constexpr int kCandidates = 16;
+    Tcandidate candidates[kCandidates];
+    int candidateCount = 0;
+    bool candidatesLost = false;
     double reach2 = 0; ///< cells farther than this (squared) hold no leaf of interest
     double off[3] = { 0, 0, 0 }; ///< the query's offsets from the current cell
 
@@ -234,10 +244,10 @@ template <class T, class Q> struct CnearFirstSearch
     }
     void leaf(TkdRecord<T>* e)
     {
-        const double s2 = squaredDistance(*e->point, q);
+        const double s2 = squaredDistance(e->xyz(), q);
         if (!(s2 <= r * r))
             return;
-        if (s2 < best2) {
+        if (s2 < best2 || !best) {
             second2 = best2;
             best2 = s2;
             best = e;
@@ -245,6 +255,26 @@ template <class T, class Q> struct CnearFirstSearch
         } else if (s2 < second2) {
             second2 = s2;
         }
+        const double t = tieDistance();
+        if (s2 <= t * t)
+            keepCandidate(static_cast<std::uint32_t>(e - records), s2);
+    }
+    void keepCandidate(std::uint32_t index, double d2)
+    {
+        if (candidateCount == kCandidates) {
+            // Drop those the nearer leaves found since have moved out of reach.
+            const double t = tieDistance();
+            int kept = 0;
+            for (int i = 0; i < candidateCount; ++i)
+                if (candidates[i].d2 <= t * t)
+                    candidates[kept++] = candidates[i];
+            candidateCount = kept;
+            if (candidateCount == kCandidates) {
+                candidatesLost = true;
+                return;
+            }
+        }
+        candidates[candidateCount++] = { index, d2 };
     }
     /// Reads the untaken records lo..hi, the leaves below `e`. When all of them are taken, `e`
     /// is marked taken, as the walk would have found.
@@ -321,6 +351,81 @@ template <class T, class Q> struct CnearFirstSearch
         }
         return true;
     }
+    /// The leaf the left-before-right walk (started with radius r) ends at, worked out from the
+    /// close leaves alone; null when that cannot be told for certain (the caller then runs the
+    /// walk). The walk visits the leaves in record order and takes each one it reaches whose
+    /// squared distance is at most its radius squared, the radius then becoming that leaf's
+    /// distance. The leaves that are not close never lower the radius below the closeness bound,
+    /// so the radius with which the walk decides on a split is known exactly once it has taken a
+    /// close leaf, and lies between that bound and r before: a test that passes at the bound and
+    /// fails at r would depend on the far leaves, and is left to the walk.
+    TkdRecord<T>* settleCloseLeaves(TkdElem<T>* root, std::uint32_t count) const
+    {
+        if (candidatesLost)
+            return nullptr;
+        const double tie = tieDistance();
+        Tcandidate close[kCandidates];
+        int n = 0;
+        for (int i = 0; i < candidateCount; ++i)
+            if (candidates[i].d2 <= tie * tie)
+                close[n++] = candidates[i];
+        std::sort(close, close + n,
+            [](const Tcandidate& x, const Tcandidate& y) { return x.index < y.index; });
+        // Below `low` the radius of the walk cannot have fallen before it took a close leaf.
+        const double low = std::min(r, tie * (1.0 - 1e-12));
+        // The close leaves the walk takes, in its order, with the radius each leaves behind.
+        Tcandidate taken[kCandidates];
+        int takenCount = 0;
+        for (int c = 0; c < n; ++c) {
+            const std::uint32_t index = close[c].index;
+            // Whether the walk passes a split on the way, deciding with the radius left by the
+            // leaves before `childLo`: 1 passes, 0 fails, -1 cannot be told.
+            const auto test = [&](auto passes, std::uint32_t childLo) -> int {
+                for (int t = takenCount - 1; t >= 0; --t)
+                    if (taken[t].index < childLo)
+                        return passes(taken[t].d2) ? 1 : 0;
+                if (passes(low))
+                    return 1;
+                return passes(r) ? -1 : 0;
+            };
+            TkdElem<T>* e = root;
+            std::uint32_t lo = 0, hi = count - 1;
+            int a = 0;
+            int reached = 1;
+            while (reached == 1 && !e->isLeaf()) {
+                const TkdNode<T>* node = static_cast<const TkdNode<T>*>(e);
+                const std::uint32_t k = lo + (hi - lo) / 2;
+                const double s = node->split(), qa = qc.c[a];
+                if (index <= k) {
+                    reached = test([&](double rr) { return s >= qa - rr; }, lo);
+                    e = node->left;
+                    hi = k;
+                } else {
+                    reached = test([&](double rr) { return qa + rr > s; }, k + 1);
+                    e = node->right;
+                    lo = k + 1;
+                }
+                a = nextAxis(a);
+            }
+            if (reached < 0)
+                return nullptr;
+            if (reached == 0)
+                continue;
+            const double d2 = close[c].d2;
+            int takes;
+            if (takenCount > 0) {
+                const double rr = taken[takenCount - 1].d2;
+                takes = d2 <= rr * rr ? 1 : 0;
+            } else {
+                takes = d2 <= low * low ? 1 : (d2 <= r * r ? -1 : 0);
+            }
+            if (takes < 0)
+                return nullptr;
+            if (takes)
+                taken[takenCount++] = { index, std::sqrt(d2) }; // the radius it leaves
+        }
+        return takenCount > 0 ? &records[taken[takenCount - 1].index] : nullptr;
+    }
 };
 
 // searchNearestApprox: the fixed band ε; the nearest of the leaves reached (the best's squared
@@ -337,7 +442,7 @@ template <class T, class Q> struct CapproxSearch
     bool reachesBox(const TkdNode<T>&) const { return true; }
     void leaf(TkdElem<T>* e)
     {
-        const double d2 = squaredDistance(*e->point, q);
+        const double d2 = squaredDistance(static_cast<TkdRecord<T>*>(e)->xyz(), q);
         if (!best || d2 <= bestD2) {
             best = e;
             bestD2 = d2;
@@ -353,7 +458,7 @@ template <class T, class Q> struct CradiusSearch
     TqueryCoords<Q> qc;
     double r;
     double eps;
-    std::vector<TkdElem<T>*>& result;
+    std::vector<TkdRecord<T>*>& result;
 
     void visit(TkdElem<T>* e, int a)
     {
@@ -362,8 +467,9 @@ template <class T, class Q> struct CradiusSearch
         const double r2 = r * r;
         for (;;) {
             if (e->isLeaf()) {
-                if (squaredDistance(*e->point, q) <= r2)
-                    result.push_back(e);
+                TkdRecord<T>* rec = static_cast<TkdRecord<T>*>(e);
+                if (squaredDistance(rec->xyz(), q) <= r2)
+                    result.push_back(rec);
                 return;
             }
             TkdNode<T>* node = static_cast<TkdNode<T>*>(e);
@@ -412,7 +518,7 @@ template <class S> int compareCoord(S a, S b)
 
 // p precedes q in the kd order along axis A; the coordinates compare in their own type, which
 // gives the same order as comparing them widened to double. NaN coordinates come last.
-template <int A, class T> bool precedesOn(const T& p, const T& q)
+template <int A, class T> [[gnu::noinline]] bool precedesOnTie(const T& p, const T& q)
 {
     constexpr int B = (A + 1) % 3, C = (A + 2) % 3;
     if (const int c = compareCoord(coord<A>(p), coord<A>(q)))
@@ -420,6 +526,16 @@ template <int A, class T> bool precedesOn(const T& p, const T& q)
     if (const int c = compareCoord(coord<B>(p), coord<B>(q)))
         return c < 0;
     return compareCoord(coord<C>(p), coord<C>(q)) < 0;
+}
+// Two numbers that differ on axis A decide at once; equal values and NaN take the full order.
+template <int A, class T> [[gnu::always_inline]] inline bool precedesOn(const T& p, const T& q)
+{
+    const auto a = coord<A>(p), b = coord<A>(q);
+    if (a < b)
+        return true;
+    if (b < a)
+        return false;
+    return precedesOnTie<A>(p, q);
 }
 
 // The split value a node keeps: the split point's coordinate, or +∞ when it is NaN. The NaN
@@ -465,9 +581,6 @@ inline void widen(TkdBounds& box, const TkdBounds& other)
     }
 }
 
-// How far ahead the partition loops ask for the points they are going to compare.
-constexpr std::uint32_t kPrefetch = 16;
-
 // The median-of-three partitioning quickselect over the records lo..hi along axis A:
 // afterwards position k holds the record that a full sort in kd order would put there, none
 // before it follows it and none after it precedes it. Only the point pointers move (every record
@@ -476,10 +589,9 @@ template <int A, class T>
 const T* selectKthOn(TkdRecord<T>* rec, std::uint32_t lo, std::uint32_t hi, std::uint32_t k)
 {
     const auto before = [&](std::uint32_t x, std::uint32_t y) {
-        return precedesOn<A>(*rec[x].point, *rec[y].point);
+        return precedesOn<A>(rec[x].xyz(), rec[y].xyz());
     };
-    const auto exchange
-        = [&](std::uint32_t x, std::uint32_t y) { std::swap(rec[x].point, rec[y].point); };
+    const auto exchange = [&](std::uint32_t x, std::uint32_t y) { rec[x].swapPoint(rec[y]); };
     std::uint32_t l = lo, r = hi;
     for (;;) {
         if (r <= l + 1) {
@@ -495,26 +607,22 @@ const T* selectKthOn(TkdRecord<T>* rec, std::uint32_t lo, std::uint32_t hi, std:
             exchange(l + 1, r);
         if (before(l + 1, l))
             exchange(l, l + 1);
-        const T pivot = *rec[l + 1].point;
+        const auto pivot = rec[l + 1].xyz();
         const T* pivotPtr = rec[l + 1].point;
         std::uint32_t i = l + 1, j = r;
         for (;;) {
-            do {
+            do
                 ++i;
-                if (i + kPrefetch <= hi)
-                    __builtin_prefetch(rec[i + kPrefetch].point);
-            } while (i <= hi && precedesOn<A>(*rec[i].point, pivot));
-            do {
+            while (i <= hi && precedesOn<A>(rec[i].xyz(), pivot));
+            do
                 --j;
-                if (j >= lo + kPrefetch)
-                    __builtin_prefetch(rec[j - kPrefetch].point);
-            } while (precedesOn<A>(pivot, *rec[j].point));
+            while (precedesOn<A>(pivot, rec[j].xyz()));
             if (j < i)
                 break;
             exchange(i, j);
         }
-        rec[l + 1].point = rec[j].point;
-        rec[j].point = pivotPtr;
+        rec[l + 1].setPoint(rec[j].point, rec[j].xyz());
+        rec[j].setPoint(pivotPtr, pivot);
         if (j >= k)
             r = j - 1;
         if (j <= k)
@@ -566,7 +674,7 @@ template <class T> void CkdDefaultPolicy<T, 3>::setPoints(const std::vector<T>& 
     allocateRecords(points.size());
     for (std::uint32_t i = 0; i < recordCount; ++i) {
         records[i].flags.store(KD_LEAF, std::memory_order_relaxed);
-        records[i].point = &points[i];
+        records[i].setPoint(&points[i]);
     }
     buildTree();
     // Without a tree the thinning and smoothing kernels would return nothing, and the caller
@@ -586,7 +694,7 @@ template <class T> void CkdDefaultPolicy<T, 3>::setPoints(const TscanLines& line
         for (const auto& line : lines)
             for (const math::Cpoint3<double>& p : line) {
                 records[i].flags.store(KD_LEAF, std::memory_order_relaxed);
-                records[i].point = &p;
+                records[i].setPoint(&p);
                 ++i;
             }
         buildTree();
@@ -789,6 +897,8 @@ const T* CkdDefaultPolicy<T, 3>::searchNearest(const Q& q, double radius)
             || first.walkReaches(
                 root, static_cast<std::uint32_t>(first.best - records.get()), recordCount)))
         return first.best->point;
+    if (const TkdRecord<T>* settled = first.settleCloseLeaves(root, recordCount))
+        return settled->point;
     CnearestSearch<T, Q> search { q, TqueryCoords<Q>(q), std::min(r, tie), boxes };
     descend<T>(search, root, 0);
     return search.best ? search.best->point : nullptr;
@@ -802,7 +912,7 @@ TkdRecord<T>* CkdDefaultPolicy<T, 3>::searchNearestApprox(const Q& q)
         return nullptr;
     CapproxSearch<T, Q> search { q, TqueryCoords<Q>(q), kdEpsilon<Tcoord<T>>() };
     descend<T>(search, root, 0);
-    return search.best;
+    return static_cast<Trecord*>(search.best);
 }
 
 template <class T>
