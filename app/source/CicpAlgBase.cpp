@@ -218,11 +218,13 @@ void CicpAlgBase<T, 3, Policy>::searchPass(
                 double r = radius;
                 // Any static point bounds the nearest distance: the partner this point had
                 // before the last move, and the point this thread found last (the dynamic
-                // points come in the cloud's order). Both usually lie much closer than the point
-                // of the approximate cell, so the exact search prunes early. Each bound is
-                // widened by more than the rounding of a squared distance: the search still
-                // reaches and takes the point it takes with a wider radius, so the pair is the
-                // same.
+                // points come in the cloud's order). Both usually lie close, so the search
+                // passes over every subtree whose box lies beyond them from its first step on;
+                // over a scanned surface, where the query's own cell may hold no point near it,
+                // that halves the search. Each bound is widened by more than the rounding of a
+                // squared distance: the search still reaches and takes the point it takes with a
+                // wider radius, so the pair is the same. (No approximate cell is asked for: the
+                // search finds the nearest point without one.)
                 for (const T* known : { partnerOf[j], lastFound })
                     if (known) {
                         const double d

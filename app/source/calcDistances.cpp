@@ -61,21 +61,37 @@ void calcDistances(TkdContext<Ts>& context, const std::vector<Td>& measured,
     CompErrors errors;
     // Without a maximal distance the search is unbounded: the nearest search finds the nearest
     // reference point by itself, so no approximate cell is needed to bound it first (that bound
-    // could only shorten the search, never change the point found or its distance).
+    // could only shorten the search, never change the distance found).
     const double radius = maxDist == 0 ? std::numeric_limits<double>::infinity() : maxDist;
-#pragma omp parallel for num_threads(context.threads) schedule(dynamic, 1)
-    for (std::ptrdiff_t i = 0; i < n; ++i) {
-        if (stop.load() || errors.failed())
-            continue;
-        errors.run([&] {
-            const Td& p = measured[i];
-            const Ts* q = tree.searchNearest(p, radius);
-            if (!q)
-                return;
-            distances[i] = distanceOf<S>(p, *q);
-            if (progress && i % step == 0)
-                progress->increase();
-        });
+#pragma omp parallel num_threads(context.threads)
+    {
+        // The reference point this thread found last. The measured points usually come in
+        // scan order, so it lies close to the next one, and its distance bounds that point's
+        // nearest distance: the search then passes over every subtree beyond it from its first
+        // step on. The bound is widened by more than the rounding of a distance, so the search
+        // still finds a point at the nearest distance.
+        const Ts* lastFound = nullptr;
+#pragma omp for schedule(dynamic, 1)
+        for (std::ptrdiff_t i = 0; i < n; ++i) {
+            if (stop.load() || errors.failed())
+                continue;
+            errors.run([&] {
+                const Td& p = measured[i];
+                double r = radius;
+                if (lastFound) {
+                    const double known = double(distanceOf<double>(p, *lastFound)) * (1.0 + 1e-5);
+                    if (r > known)
+                        r = known;
+                }
+                const Ts* q = tree.searchNearest(p, r);
+                if (!q)
+                    return;
+                lastFound = q;
+                distances[i] = distanceOf<S>(p, *q);
+                if (progress && i % step == 0)
+                    progress->increase();
+            });
+        }
     }
     errors.rethrow();
 }
