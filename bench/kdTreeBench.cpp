@@ -53,9 +53,20 @@ template <class Query> void runQueries(benchmark::State& state, const char* what
     state.SetLabel(label(state, what));
 }
 
+// The nearest point of every query without a bound (a radius beyond the cloud), the same
+// question nanoflann's knnSearch with one neighbour answers.
+void BM_KdNearest(benchmark::State& state)
+{
+    runQueries(state, "exact, no bound, one thread",
+        [](kora3D::CkdDefaultPolicy<TpointF, 3>& tree, const TpointF& q) {
+            return tree.searchNearest(q, 1e9) != nullptr;
+        });
+}
+BENCHMARK(BM_KdNearest)->Args({ 1000000, 0 })->Args({ 1000000, 1 })->Unit(benchmark::kMillisecond);
+
 // As ICP asks: the approximate search of the query's cell first, its distance as the radius of
 // the exact one.
-void BM_KdNearest(benchmark::State& state)
+void BM_KdNearestAfterApprox(benchmark::State& state)
 {
     runQueries(state, "approximate then exact, one thread",
         [](kora3D::CkdDefaultPolicy<TpointF, 3>& tree, const TpointF& q) {
@@ -65,7 +76,10 @@ void BM_KdNearest(benchmark::State& state)
             return tree.searchNearest(q, std::sqrt(dx * dx + dy * dy + dz * dz)) != nullptr;
         });
 }
-BENCHMARK(BM_KdNearest)->Args({ 1000000, 0 })->Args({ 1000000, 1 })->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KdNearestAfterApprox)
+    ->Args({ 1000000, 0 })
+    ->Args({ 1000000, 1 })
+    ->Unit(benchmark::kMillisecond);
 
 // The exact search alone with a fixed radius of 25 mm (about five times the mean spacing), as
 // the distance computation asks.

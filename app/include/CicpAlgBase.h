@@ -17,7 +17,7 @@ template <class T, int D, class Policy = CkdDefaultPolicy<T, D>> class CicpAlgBa
 
 /// The iteration of ICP over points of type T (`math::Cpoint3<float|double>`,
 /// `CglPointC<float|double, unsigned char>`) with the search policy `Policy` (a kd-tree with
-/// `setPoints`, `buildBounds`, `built`, `searchNearestApprox` and `searchNearest`). Each iteration pairs the
+/// `setPoints`, `buildBounds`, `built` and `searchNearest`). Each iteration pairs the
 /// (sampled) dynamic points with their nearest static points, stops when the mean pair distance
 /// is small enough or no longer changes, and otherwise estimates an increment from the pairs
 /// (`estimateTransform`), moves the dynamic cloud by it (`applyTransform`) and folds it into the

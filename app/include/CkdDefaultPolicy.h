@@ -1,9 +1,9 @@
 #pragma once
 
 // The three-dimensional kd-tree of the point-cloud algorithms. It holds pointers into the
-// caller's points (which must stay in place and unchanged in size while the tree is used), keeps
-// one leaf record per point in an array sorted around medians, and takes its internal nodes from
-// its own pool. Leaves can be marked as taken; queries then skip them, and a query that finds
+// caller's points (which must stay in place and unchanged while the tree is used), keeps one
+// leaf record per point (the pointer and a copy of the coordinates) in an array sorted around
+// medians, and takes its internal nodes from its own pool. Leaves can be marked as taken; queries then skip them, and a query that finds
 // both children of a node taken marks the node, so exhausted subtrees are pruned.
 
 #include "CkdMemMan.h"
@@ -81,7 +81,8 @@ public:
 
     /// The nearest untaken point within `radius` (+ ε) of `q`, or null (also for an unbuilt tree
     /// and a negative radius). Among points at equal distance the one visited last in the
-    /// left-before-right walk wins.
+    /// left-before-right walk wins: the answer is always the one that walk gives, though the
+    /// search itself takes the query's side of each split first.
     template <class Q> const T* searchNearest(const Q& q, double radius);
     /// The nearest untaken leaf of the cells that the descent towards `q` reaches when it takes a
     /// child only where `q` lies within ε of its side of the split; null when none.

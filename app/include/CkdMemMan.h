@@ -62,8 +62,71 @@ template <class T> struct TkdElem : kdDetail::TkdHead<T>
     void take() { this->flags.fetch_or(KD_TAKEN, std::memory_order_relaxed); }
 };
 
-/// A leaf: one per point, kept in the tree's record array.
-template <class T> using TkdRecord = TkdElem<T>;
+/// The three coordinates of a point in the tree precision.
+template <class S> struct TkdXYZ
+{
+    S x, y, z;
+};
+
+namespace kdDetail {
+
+/// Where a record keeps its copy of the point's coordinates: x in the gap after the flags byte
+/// and y, z after the pointer (single precision: 24 bytes), or all three after the pointer.
+template <class T, bool Gap = splitInGap<T>> struct TkdRecordTail
+{
+    TkdCoord<T> cx, cy, cz;
+};
+template <class T> struct TkdRecordTail<T, true>
+{
+    TkdCoord<T> cy, cz;
+};
+
+} // namespace kdDetail
+
+/// A leaf: one per point, kept in the tree's record array. Beside the pointer to the caller's
+/// point it keeps a copy of its coordinates, so that the build and the queries read the record
+/// array alone instead of following a pointer into the caller's storage for every leaf.
+template <class T> struct TkdRecord : TkdElem<T>, kdDetail::TkdRecordTail<T>
+{
+    /// Points the record at `p` and copies its coordinates.
+    void setPoint(const T* p)
+    {
+        this->point = p;
+        if constexpr (kdDetail::splitInGap<T>)
+            this->gapSplit = p->x;
+        else
+            this->cx = p->x;
+        this->cy = p->y;
+        this->cz = p->z;
+    }
+    /// Points the record at `p`, whose coordinates are `c`.
+    void setPoint(const T* p, const TkdXYZ<TkdCoord<T>>& c)
+    {
+        this->point = p;
+        if constexpr (kdDetail::splitInGap<T>)
+            this->gapSplit = c.x;
+        else
+            this->cx = c.x;
+        this->cy = c.y;
+        this->cz = c.z;
+    }
+    /// Exchanges the points (and their coordinates) of two records; the flags stay.
+    void swapPoint(TkdRecord& other)
+    {
+        const T* p = this->point;
+        const TkdXYZ<TkdCoord<T>> c = xyz();
+        setPoint(other.point, other.xyz());
+        other.setPoint(p, c);
+    }
+    /// The copied coordinates.
+    TkdXYZ<TkdCoord<T>> xyz() const
+    {
+        if constexpr (kdDetail::splitInGap<T>)
+            return { this->gapSplit, this->cy, this->cz };
+        else
+            return { this->cx, this->cy, this->cz };
+    }
+};
 
 /// An internal node; each child is a node or a record. The node repeats the split point's
 /// coordinate on its axis, so that a descent compares against it without reading the caller's

@@ -218,30 +218,20 @@ void CicpAlgBase<T, 3, Policy>::searchPass(
                 double r = radius;
                 // Any static point bounds the nearest distance: the partner this point had
                 // before the last move, and the point this thread found last (the dynamic
-                // points come in the cloud's order). Both usually lie much closer than the point
-                // of the approximate cell, so the exact search prunes early. Each bound is
-                // widened by more than the rounding of a squared distance: the search still
-                // reaches and takes the point it takes with a wider radius, so the pair is the
-                // same.
-                bool bounded = false;
+                // points come in the cloud's order). Both usually lie close, so the search
+                // passes over every subtree whose box lies beyond them from its first step on;
+                // over a scanned surface, where the query's own cell may hold no point near it,
+                // that halves the search. Each bound is widened by more than the rounding of a
+                // squared distance: the search still reaches and takes the point it takes with a
+                // wider radius, so the pair is the same. (No approximate cell is asked for: the
+                // search finds the nearest point without one.)
                 for (const T* known : { partnerOf[j], lastFound })
                     if (known) {
                         const double d
                             = std::sqrt(icpPoints::squaredDistance(*known, q)) * (1.0 + 1e-5);
                         if (r > d)
                             r = d;
-                        bounded = true;
                     }
-                // The approximate cell only narrows the radius as well; it is asked for only
-                // where no known point bounds it (the first points of the first iteration).
-                if (!bounded) {
-                    const auto* cell = kd.searchNearestApprox(q);
-                    if (cell && cell->point) {
-                        const double d = std::sqrt(icpPoints::squaredDistance(*cell->point, q));
-                        if (r > d)
-                            r = d;
-                    }
-                }
                 if (const T* p = kd.searchNearest(q, r)) {
                     lastFound = p;
                     partnerOf[j] = p;

@@ -153,11 +153,278 @@ template <class T, class Q> struct CnearestSearch
     }
     void leaf(TkdElem<T>* e)
     {
-        const double s2 = squaredDistance(*e->point, q);
+        const double s2 = squaredDistance(static_cast<TkdRecord<T>*>(e)->xyz(), q);
         if (s2 <= r * r) {
             best = e;
             r = std::sqrt(s2);
         }
+    }
+};
+
+// The first pass of searchNearest. It takes the side of each split that holds the query first
+// and enters the other side only where its cell (the region the splits on the way bound) comes
+// within reach, so the nearest leaf is met early and the rest of the tree is cut off; a subtree
+// of a few records is read straight from the record array, where its leaves lie side by side.
+// It finds the smallest squared distance of the untaken leaves within r and tells whether
+// another leaf comes close to it. When none does, the left-before-right walk ends at that same
+// leaf, provided it reaches it: every leaf it takes before it is farther and replaced, and none
+// after it comes within the shrunken radius. When one does, the caller runs that walk, cut to
+// just beyond the nearest distance, which settles which of the near-equal leaves it takes.
+//
+// The subtree of records lo..hi has its split at k = lo + (hi − lo) / 2 and its halves over
+// lo..k and k + 1..hi, so a descent knows the records below every node it passes.
+template <class T, class Q> struct CnearFirstSearch
+{
+    /// Relative widening of a distance that covers the rounding of a squared distance in single
+    /// precision (about 1e-7) many times over.
+    static constexpr double kTie = 1e-5;
+    static constexpr double kReach = 2e-5;
+    /// Subtrees of at most this many records are read as a range of the record array.
+    static constexpr std::uint32_t kRange = 8;
+
+    const Q& q;
+    TqueryCoords<Q> qc;
+    double r; ///< radius + ε
+    double slack; ///< absolute rounding of the split tests near the query
+    TkdRecord<T>* records;
+    TboxTable<T> boxes;
+    TkdRecord<T>* best = nullptr;
+    double best2 = std::numeric_limits<double>::infinity();
+    double second2 = std::numeric_limits<double>::infinity();
+    /// The leaves that came close to the nearest found so far, for settling near-equal ones.
+    struct Tcandidate
+    {
+        std::uint32_t index;
+        double d2;
+    };
+    static constexpr int kCandidates = 16;
+    Tcandidate candidates[kCandidates];
+    int candidateCount = 0;
+    bool candidatesLost = false;
+    double reach2 = 0; ///< cells farther than this (squared) hold no leaf of interest
+    double off[3] = { 0, 0, 0 }; ///< the query's offsets from the current cell
+
+    CnearFirstSearch(const Q& query, double radius, TkdRecord<T>* recs, const TboxTable<T>& table)
+        : q(query)
+        , qc(query)
+        , r(radius)
+        , records(recs)
+        , boxes(table)
+    {
+        const double size = std::fabs(qc.c[0]) + std::fabs(qc.c[1]) + std::fabs(qc.c[2]);
+        slack = size * 1e-14 + 1e-18;
+        setReach(r);
+    }
+    void setReach(double d)
+    {
+        const double reach = d * (1.0 + kReach) + 2 * slack;
+        reach2 = reach * reach;
+    }
+    /// The distance below which another leaf counts as close to the nearest.
+    double tieDistance() const { return std::sqrt(best2) * (1.0 + kTie) + slack; }
+    bool anotherClose() const
+    {
+        const double t = tieDistance();
+        return second2 <= t * t;
+    }
+
+    bool reachesBox(const TkdNode<T>& node) const
+    {
+        if (!boxes.nodes)
+            return true;
+        const TkdBounds& b
+            = &node == boxes.rootNode ? *boxes.root : boxes.nodes[&node - boxes.base];
+        double d2 = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            const double v = qc.c[k], lo = b.low[k], hi = b.high[k];
+            const double g = v < lo ? lo - v : (v > hi ? v - hi : 0.0);
+            d2 += g * g;
+        }
+        return d2 <= reach2;
+    }
+    void leaf(TkdRecord<T>* e)
+    {
+        const double s2 = squaredDistance(e->xyz(), q);
+        if (!(s2 <= r * r))
+            return;
+        if (s2 < best2 || !best) {
+            second2 = best2;
+            best2 = s2;
+            best = e;
+            setReach(std::min(r, std::sqrt(s2)));
+        } else if (s2 < second2) {
+            second2 = s2;
+        }
+        const double t = tieDistance();
+        if (s2 <= t * t)
+            keepCandidate(static_cast<std::uint32_t>(e - records), s2);
+    }
+    void keepCandidate(std::uint32_t index, double d2)
+    {
+        if (candidateCount == kCandidates) {
+            // Drop those the nearer leaves found since have moved out of reach.
+            const double t = tieDistance();
+            int kept = 0;
+            for (int i = 0; i < candidateCount; ++i)
+                if (candidates[i].d2 <= t * t)
+                    candidates[kept++] = candidates[i];
+            candidateCount = kept;
+            if (candidateCount == kCandidates) {
+                candidatesLost = true;
+                return;
+            }
+        }
+        candidates[candidateCount++] = { index, d2 };
+    }
+    /// Reads the untaken records lo..hi, the leaves below `e`. When all of them are taken, `e`
+    /// is marked taken, as the walk would have found.
+    void range(TkdElem<T>* e, std::uint32_t lo, std::uint32_t hi)
+    {
+        bool anyFree = false;
+        for (std::uint32_t i = lo; i <= hi; ++i) {
+            TkdRecord<T>* rec = &records[i];
+            if (rec->isTaken())
+                continue;
+            anyFree = true;
+            leaf(rec);
+        }
+        if (!anyFree)
+            e->take();
+    }
+    /// `cell2` is the squared distance of the query from e's cell; e holds records lo..hi.
+    void visit(TkdElem<T>* e, int a, double cell2, std::uint32_t lo, std::uint32_t hi)
+    {
+        if (e->isTaken())
+            return;
+        if (hi - lo < kRange) {
+            range(e, lo, hi);
+            return;
+        }
+        TkdNode<T>* node = static_cast<TkdNode<T>*>(e);
+        if (!reachesBox(*node))
+            return;
+        if (bothChildrenTaken(*node)) {
+            node->take();
+            return;
+        }
+        const std::uint32_t k = lo + (hi - lo) / 2;
+        const double d = qc.c[a] - double(node->split());
+        const int b = nextAxis(a);
+        if (d <= 0)
+            visit(node->left, b, cell2, lo, k);
+        else
+            visit(node->right, b, cell2, k + 1, hi);
+        const double old = off[a];
+        const double farCell2 = cell2 - old * old + d * d;
+        if (!(farCell2 <= reach2))
+            return;
+        off[a] = d;
+        if (d <= 0)
+            visit(node->right, b, farCell2, k + 1, hi);
+        else
+            visit(node->left, b, farCell2, lo, k);
+        off[a] = old;
+    }
+    /// Whether the left-before-right walk with radius r passes every split on the way to
+    /// record `index` of `count`: the same tests in the same arithmetic.
+    bool walkReaches(TkdElem<T>* root, std::uint32_t index, std::uint32_t count) const
+    {
+        TkdElem<T>* e = root;
+        std::uint32_t lo = 0, hi = count - 1;
+        int a = 0;
+        while (!e->isLeaf()) {
+            const TkdNode<T>* node = static_cast<const TkdNode<T>*>(e);
+            const std::uint32_t k = lo + (hi - lo) / 2;
+            const double s = node->split(), qa = qc.c[a];
+            if (index <= k) {
+                if (!(s >= qa - r))
+                    return false;
+                e = node->left;
+                hi = k;
+            } else {
+                if (!(qa + r > s))
+                    return false;
+                e = node->right;
+                lo = k + 1;
+            }
+            a = nextAxis(a);
+        }
+        return true;
+    }
+    /// The leaf the left-before-right walk (started with radius r) ends at, worked out from the
+    /// close leaves alone; null when that cannot be told for certain (the caller then runs the
+    /// walk). The walk visits the leaves in record order and takes each one it reaches whose
+    /// squared distance is at most its radius squared, the radius then becoming that leaf's
+    /// distance. The leaves that are not close never lower the radius below the closeness bound,
+    /// so the radius with which the walk decides on a split is known exactly once it has taken a
+    /// close leaf, and lies between that bound and r before: a test that passes at the bound and
+    /// fails at r would depend on the far leaves, and is left to the walk.
+    TkdRecord<T>* settleCloseLeaves(TkdElem<T>* root, std::uint32_t count) const
+    {
+        if (candidatesLost)
+            return nullptr;
+        const double tie = tieDistance();
+        Tcandidate close[kCandidates];
+        int n = 0;
+        for (int i = 0; i < candidateCount; ++i)
+            if (candidates[i].d2 <= tie * tie)
+                close[n++] = candidates[i];
+        std::sort(close, close + n,
+            [](const Tcandidate& x, const Tcandidate& y) { return x.index < y.index; });
+        // Below `low` the radius of the walk cannot have fallen before it took a close leaf.
+        const double low = std::min(r, tie * (1.0 - 1e-12));
+        // The close leaves the walk takes, in its order, with the radius each leaves behind.
+        Tcandidate taken[kCandidates];
+        int takenCount = 0;
+        for (int c = 0; c < n; ++c) {
+            const std::uint32_t index = close[c].index;
+            // Whether the walk passes a split on the way, deciding with the radius left by the
+            // leaves before `childLo`: 1 passes, 0 fails, -1 cannot be told.
+            const auto test = [&](auto passes, std::uint32_t childLo) -> int {
+                for (int t = takenCount - 1; t >= 0; --t)
+                    if (taken[t].index < childLo)
+                        return passes(taken[t].d2) ? 1 : 0;
+                if (passes(low))
+                    return 1;
+                return passes(r) ? -1 : 0;
+            };
+            TkdElem<T>* e = root;
+            std::uint32_t lo = 0, hi = count - 1;
+            int a = 0;
+            int reached = 1;
+            while (reached == 1 && !e->isLeaf()) {
+                const TkdNode<T>* node = static_cast<const TkdNode<T>*>(e);
+                const std::uint32_t k = lo + (hi - lo) / 2;
+                const double s = node->split(), qa = qc.c[a];
+                if (index <= k) {
+                    reached = test([&](double rr) { return s >= qa - rr; }, lo);
+                    e = node->left;
+                    hi = k;
+                } else {
+                    reached = test([&](double rr) { return qa + rr > s; }, k + 1);
+                    e = node->right;
+                    lo = k + 1;
+                }
+                a = nextAxis(a);
+            }
+            if (reached < 0)
+                return nullptr;
+            if (reached == 0)
+                continue;
+            const double d2 = close[c].d2;
+            int takes;
+            if (takenCount > 0) {
+                const double rr = taken[takenCount - 1].d2;
+                takes = d2 <= rr * rr ? 1 : 0;
+            } else {
+                takes = d2 <= low * low ? 1 : (d2 <= r * r ? -1 : 0);
+            }
+            if (takes < 0)
+                return nullptr;
+            if (takes)
+                taken[takenCount++] = { index, std::sqrt(d2) }; // the radius it leaves
+        }
+        return takenCount > 0 ? &records[taken[takenCount - 1].index] : nullptr;
     }
 };
 
@@ -175,7 +442,7 @@ template <class T, class Q> struct CapproxSearch
     bool reachesBox(const TkdNode<T>&) const { return true; }
     void leaf(TkdElem<T>* e)
     {
-        const double d2 = squaredDistance(*e->point, q);
+        const double d2 = squaredDistance(static_cast<TkdRecord<T>*>(e)->xyz(), q);
         if (!best || d2 <= bestD2) {
             best = e;
             bestD2 = d2;
@@ -191,7 +458,7 @@ template <class T, class Q> struct CradiusSearch
     TqueryCoords<Q> qc;
     double r;
     double eps;
-    std::vector<TkdElem<T>*>& result;
+    std::vector<TkdRecord<T>*>& result;
 
     void visit(TkdElem<T>* e, int a)
     {
@@ -200,8 +467,9 @@ template <class T, class Q> struct CradiusSearch
         const double r2 = r * r;
         for (;;) {
             if (e->isLeaf()) {
-                if (squaredDistance(*e->point, q) <= r2)
-                    result.push_back(e);
+                TkdRecord<T>* rec = static_cast<TkdRecord<T>*>(e);
+                if (squaredDistance(rec->xyz(), q) <= r2)
+                    result.push_back(rec);
                 return;
             }
             TkdNode<T>* node = static_cast<TkdNode<T>*>(e);
@@ -250,7 +518,7 @@ template <class S> int compareCoord(S a, S b)
 
 // p precedes q in the kd order along axis A; the coordinates compare in their own type, which
 // gives the same order as comparing them widened to double. NaN coordinates come last.
-template <int A, class T> bool precedesOn(const T& p, const T& q)
+template <int A, class T> [[gnu::noinline]] bool precedesOnTie(const T& p, const T& q)
 {
     constexpr int B = (A + 1) % 3, C = (A + 2) % 3;
     if (const int c = compareCoord(coord<A>(p), coord<A>(q)))
@@ -258,6 +526,16 @@ template <int A, class T> bool precedesOn(const T& p, const T& q)
     if (const int c = compareCoord(coord<B>(p), coord<B>(q)))
         return c < 0;
     return compareCoord(coord<C>(p), coord<C>(q)) < 0;
+}
+// Two numbers that differ on axis A decide at once; equal values and NaN take the full order.
+template <int A, class T> [[gnu::always_inline]] inline bool precedesOn(const T& p, const T& q)
+{
+    const auto a = coord<A>(p), b = coord<A>(q);
+    if (a < b)
+        return true;
+    if (b < a)
+        return false;
+    return precedesOnTie<A>(p, q);
 }
 
 // The split value a node keeps: the split point's coordinate, or +∞ when it is NaN. The NaN
@@ -303,9 +581,6 @@ inline void widen(TkdBounds& box, const TkdBounds& other)
     }
 }
 
-// How far ahead the partition loops ask for the points they are going to compare.
-constexpr std::uint32_t kPrefetch = 16;
-
 // The median-of-three partitioning quickselect over the records lo..hi along axis A:
 // afterwards position k holds the record that a full sort in kd order would put there, none
 // before it follows it and none after it precedes it. Only the point pointers move (every record
@@ -314,10 +589,9 @@ template <int A, class T>
 const T* selectKthOn(TkdRecord<T>* rec, std::uint32_t lo, std::uint32_t hi, std::uint32_t k)
 {
     const auto before = [&](std::uint32_t x, std::uint32_t y) {
-        return precedesOn<A>(*rec[x].point, *rec[y].point);
+        return precedesOn<A>(rec[x].xyz(), rec[y].xyz());
     };
-    const auto exchange
-        = [&](std::uint32_t x, std::uint32_t y) { std::swap(rec[x].point, rec[y].point); };
+    const auto exchange = [&](std::uint32_t x, std::uint32_t y) { rec[x].swapPoint(rec[y]); };
     std::uint32_t l = lo, r = hi;
     for (;;) {
         if (r <= l + 1) {
@@ -333,26 +607,22 @@ const T* selectKthOn(TkdRecord<T>* rec, std::uint32_t lo, std::uint32_t hi, std:
             exchange(l + 1, r);
         if (before(l + 1, l))
             exchange(l, l + 1);
-        const T pivot = *rec[l + 1].point;
+        const auto pivot = rec[l + 1].xyz();
         const T* pivotPtr = rec[l + 1].point;
         std::uint32_t i = l + 1, j = r;
         for (;;) {
-            do {
+            do
                 ++i;
-                if (i + kPrefetch <= hi)
-                    __builtin_prefetch(rec[i + kPrefetch].point);
-            } while (i <= hi && precedesOn<A>(*rec[i].point, pivot));
-            do {
+            while (i <= hi && precedesOn<A>(rec[i].xyz(), pivot));
+            do
                 --j;
-                if (j >= lo + kPrefetch)
-                    __builtin_prefetch(rec[j - kPrefetch].point);
-            } while (precedesOn<A>(pivot, *rec[j].point));
+            while (precedesOn<A>(pivot, rec[j].xyz()));
             if (j < i)
                 break;
             exchange(i, j);
         }
-        rec[l + 1].point = rec[j].point;
-        rec[j].point = pivotPtr;
+        rec[l + 1].setPoint(rec[j].point, rec[j].xyz());
+        rec[j].setPoint(pivotPtr, pivot);
         if (j >= k)
             r = j - 1;
         if (j <= k)
@@ -404,7 +674,7 @@ template <class T> void CkdDefaultPolicy<T, 3>::setPoints(const std::vector<T>& 
     allocateRecords(points.size());
     for (std::uint32_t i = 0; i < recordCount; ++i) {
         records[i].flags.store(KD_LEAF, std::memory_order_relaxed);
-        records[i].point = &points[i];
+        records[i].setPoint(&points[i]);
     }
     buildTree();
     // Without a tree the thinning and smoothing kernels would return nothing, and the caller
@@ -424,7 +694,7 @@ template <class T> void CkdDefaultPolicy<T, 3>::setPoints(const TscanLines& line
         for (const auto& line : lines)
             for (const math::Cpoint3<double>& p : line) {
                 records[i].flags.store(KD_LEAF, std::memory_order_relaxed);
-                records[i].point = &p;
+                records[i].setPoint(&p);
                 ++i;
             }
         buildTree();
@@ -611,7 +881,25 @@ const T* CkdDefaultPolicy<T, 3>::searchNearest(const Q& q, double radius)
     if (!built || radius < 0)
         return nullptr;
     const TboxTable<T> boxes { bounds.get(), boundsBase, root, &rootBounds };
-    CnearestSearch<T, Q> search { q, TqueryCoords<Q>(q), radius + kdEpsilon<Tcoord<T>>(), boxes };
+    const double r = radius + kdEpsilon<Tcoord<T>>();
+    CnearFirstSearch<T, Q> first(q, r, records.get(), boxes);
+    // A query with a NaN coordinate is on neither side of any split: nothing is found.
+    if (!(first.slack == first.slack))
+        return nullptr;
+    first.visit(root, 0, 0.0, 0, recordCount - 1);
+    if (!first.best)
+        return nullptr;
+    // Near the full radius the walk may still miss the nearest leaf; it is certain to take it
+    // when its tests pass on the way there.
+    const double tie = first.tieDistance();
+    if (!first.anotherClose()
+        && (tie < r
+            || first.walkReaches(
+                root, static_cast<std::uint32_t>(first.best - records.get()), recordCount)))
+        return first.best->point;
+    if (const TkdRecord<T>* settled = first.settleCloseLeaves(root, recordCount))
+        return settled->point;
+    CnearestSearch<T, Q> search { q, TqueryCoords<Q>(q), std::min(r, tie), boxes };
     descend<T>(search, root, 0);
     return search.best ? search.best->point : nullptr;
 }
@@ -624,7 +912,7 @@ TkdRecord<T>* CkdDefaultPolicy<T, 3>::searchNearestApprox(const Q& q)
         return nullptr;
     CapproxSearch<T, Q> search { q, TqueryCoords<Q>(q), kdEpsilon<Tcoord<T>>() };
     descend<T>(search, root, 0);
-    return search.best;
+    return static_cast<Trecord*>(search.best);
 }
 
 template <class T>

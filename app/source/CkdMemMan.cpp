@@ -80,7 +80,7 @@ template <class T> typename CkdMemMan<T>::Tcursor CkdMemMan<T>::cursorAt(std::ui
 // Records stay 16 bytes; nodes 32 bytes in single and 40 in double precision.
 #define KORA3D_MEMMAN(T)                                                                           \
     template class CkdMemMan<T>;                                                                   \
-    static_assert(sizeof(TkdRecord<T>) == 16);                                                     \
+    static_assert(sizeof(TkdRecord<T>) == (kdDetail::splitInGap<T> ? 24 : 40));                                                     \
     static_assert(sizeof(TkdNode<T>) == (kdDetail::splitInGap<T> ? 32 : 40));
 KORA3D_FOR_EACH_POINT_TYPE(KORA3D_MEMMAN)
 #undef KORA3D_MEMMAN

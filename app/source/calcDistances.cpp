@@ -59,13 +59,17 @@ void calcDistances(TkdContext<Ts>& context, const std::vector<Td>& measured,
     CkdDefaultPolicy<Ts, 3>& tree = context.tree;
     const std::atomic<bool>& stop = context.stop;
     CompErrors errors;
+    // Without a maximal distance the search is unbounded: the nearest search finds the nearest
+    // reference point by itself, so no approximate cell is needed to bound it first (that bound
+    // could only shorten the search, never change the distance found).
+    const double radius = maxDist == 0 ? std::numeric_limits<double>::infinity() : maxDist;
 #pragma omp parallel num_threads(context.threads)
     {
         // The reference point this thread found last. The measured points usually come in
         // scan order, so it lies close to the next one, and its distance bounds that point's
-        // nearest distance much more tightly than the approximate cell or the maximal distance.
-        // The bound is widened by more than the rounding of a distance, so the search still
-        // reaches and takes the point it would take with the wider radius.
+        // nearest distance: the search then passes over every subtree beyond it from its first
+        // step on. The bound is widened by more than the rounding of a distance, so the search
+        // still finds a point at the nearest distance.
         const Ts* lastFound = nullptr;
 #pragma omp for schedule(dynamic, 1)
         for (std::ptrdiff_t i = 0; i < n; ++i) {
@@ -73,19 +77,7 @@ void calcDistances(TkdContext<Ts>& context, const std::vector<Td>& measured,
                 continue;
             errors.run([&] {
                 const Td& p = measured[i];
-                double r = maxDist;
-                if (r == 0) {
-                    if (!tree.built)
-                        return;
-                    const TkdRecord<Ts>* cell = tree.searchNearestApprox(p);
-                    if (!cell)
-                        return;
-                    // An upper bound of the nearest distance, widened by a few units of the
-                    // last place: far from the reference the float distance rounds below the
-                    // tree's own test, which then missed the very point the radius came from.
-                    r = distanceOf<S>(p, *cell->point);
-                    r += r * 8 * std::numeric_limits<S>::epsilon();
-                }
+                double r = radius;
                 if (lastFound) {
                     const double known = double(distanceOf<double>(p, *lastFound)) * (1.0 + 1e-5);
                     if (r > known)

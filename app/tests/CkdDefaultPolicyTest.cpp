@@ -366,6 +366,20 @@ TEST(CkdDefaultPolicy, TheNearestIsThePointThePlainWalkTakes)
         }
         check(cloud, near);
     }
+    {
+        // Piles of 30 copies of a point: more equally near leaves than the search settles by
+        // itself, so the walk decides between them. Also taken marks in the piles.
+        SCOPED_TRACE("piles of copies");
+        std::vector<F> cloud = randomCloud<F>(500, 44);
+        for (int pile = 0; pile < 6; ++pile)
+            for (int copy = 0; copy < 30; ++copy)
+                cloud.push_back(F(2.0f * pile, 1.0f, 0.5f));
+        std::vector<F> near;
+        for (int pile = 0; pile < 6; ++pile)
+            for (const float dx : { -0.3f, 0.0f, 0.25f, 1.0f })
+                near.push_back(F(2.0f * pile + dx, 1.0f, 0.5f + 0.5f * dx));
+        check(cloud, near);
+    }
 }
 
 TEST(CkdDefaultPolicy, EpsilonIsOneMillionthInTheTreePrecision)
