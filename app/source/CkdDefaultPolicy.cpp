@@ -168,8 +168,8 @@ template <class T, class Q> struct CnearestSearch
 // It finds the smallest squared distance of the untaken leaves within r and tells whether
 // another leaf comes close to it. When none does, the left-before-right walk ends at that same
 // leaf, provided it reaches it: every leaf it takes before it is farther and replaced, and none
-// after it comes within the shrunken radius. When one does, the caller runs that walk, cut to
-// just beyond the nearest distance, which settles which of the near-equal leaves it takes.
+// after it comes within the shrunken radius. When one does, `settleCloseLeaves` works out which
+// of the near-equal leaves the walk takes, and where it cannot be sure the caller runs the walk.
 //
 // The subtree of records lo..hi has its split at k = lo + (hi − lo) / 2 and its halves over
 // lo..k and k + 1..hi, so a descent knows the records below every node it passes.
@@ -374,7 +374,12 @@ template <class T, class Q> struct CnearFirstSearch
         // Below `low` the radius of the walk cannot have fallen before it took a close leaf.
         const double low = std::min(r, tie * (1.0 - 1e-12));
         // The close leaves the walk takes, in its order, with the radius each leaves behind.
-        Tcandidate taken[kCandidates];
+        struct Ttaken
+        {
+            std::uint32_t index;
+            double radius; ///< the walk's radius once it has taken this leaf
+        };
+        Ttaken taken[kCandidates];
         int takenCount = 0;
         for (int c = 0; c < n; ++c) {
             const std::uint32_t index = close[c].index;
@@ -383,7 +388,7 @@ template <class T, class Q> struct CnearFirstSearch
             const auto test = [&](auto passes, std::uint32_t childLo) -> int {
                 for (int t = takenCount - 1; t >= 0; --t)
                     if (taken[t].index < childLo)
-                        return passes(taken[t].d2) ? 1 : 0;
+                        return passes(taken[t].radius) ? 1 : 0;
                 if (passes(low))
                     return 1;
                 return passes(r) ? -1 : 0;
@@ -414,7 +419,7 @@ template <class T, class Q> struct CnearFirstSearch
             const double d2 = close[c].d2;
             int takes;
             if (takenCount > 0) {
-                const double rr = taken[takenCount - 1].d2;
+                const double rr = taken[takenCount - 1].radius;
                 takes = d2 <= rr * rr ? 1 : 0;
             } else {
                 takes = d2 <= low * low ? 1 : (d2 <= r * r ? -1 : 0);
@@ -422,7 +427,7 @@ template <class T, class Q> struct CnearFirstSearch
             if (takes < 0)
                 return nullptr;
             if (takes)
-                taken[takenCount++] = { index, std::sqrt(d2) }; // the radius it leaves
+                taken[takenCount++] = { index, std::sqrt(d2) };
         }
         return takenCount > 0 ? &records[taken[takenCount - 1].index] : nullptr;
     }
@@ -899,7 +904,8 @@ const T* CkdDefaultPolicy<T, 3>::searchNearest(const Q& q, double radius)
         return first.best->point;
     if (const TkdRecord<T>* settled = first.settleCloseLeaves(root, recordCount))
         return settled->point;
-    CnearestSearch<T, Q> search { q, TqueryCoords<Q>(q), std::min(r, tie), boxes };
+    // Too many close leaves, or a split whose test the far leaves decide: the walk itself.
+    CnearestSearch<T, Q> search { q, TqueryCoords<Q>(q), r, boxes };
     descend<T>(search, root, 0);
     return search.best ? search.best->point : nullptr;
 }

@@ -77,10 +77,11 @@ template <class T> typename CkdMemMan<T>::Tcursor CkdMemMan<T>::cursorAt(std::ui
     return cursor;
 }
 
-// Records stay 16 bytes; nodes 32 bytes in single and 40 in double precision.
+// Records (pointer and coordinates) are 24 bytes in single and 40 in double precision, nodes 32
+// and 40.
 #define KORA3D_MEMMAN(T)                                                                           \
     template class CkdMemMan<T>;                                                                   \
-    static_assert(sizeof(TkdRecord<T>) == (kdDetail::splitInGap<T> ? 24 : 40));                                                     \
+    static_assert(sizeof(TkdRecord<T>) == (kdDetail::splitInGap<T> ? 24 : 40));                    \
     static_assert(sizeof(TkdNode<T>) == (kdDetail::splitInGap<T> ? 32 : 40));
 KORA3D_FOR_EACH_POINT_TYPE(KORA3D_MEMMAN)
 #undef KORA3D_MEMMAN
