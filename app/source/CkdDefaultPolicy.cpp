@@ -455,26 +455,42 @@ template <class T, class Q> struct CapproxSearch
     }
 };
 
-// searchRadius: every untaken leaf within r. The tests against a split compare the split's
-// coordinate first and fall back to the following axes only when the values are equal.
+// searchRadius: every untaken leaf within r, in record order (the order of the left-before-right
+// walk). The tests against a split compare the split's coordinate first and fall back to the
+// following axes only when the values are equal. A subtree of a few records is read straight
+// from the record array, where its leaves lie side by side in that same order; each of them is
+// judged by its distance alone, as a comparison with every point would judge it.
 template <class T, class Q> struct CradiusSearch
 {
+    static constexpr std::uint32_t kRange = 8;
+
     const Q& q;
     TqueryCoords<Q> qc;
     double r;
     double eps;
+    TkdRecord<T>* records;
     std::vector<TkdRecord<T>*>& result;
 
-    void visit(TkdElem<T>* e, int a)
+    /// e holds records lo..hi.
+    void visit(TkdElem<T>* e, int a, std::uint32_t lo, std::uint32_t hi)
     {
         if (e->isTaken())
             return;
         const double r2 = r * r;
         for (;;) {
-            if (e->isLeaf()) {
-                TkdRecord<T>* rec = static_cast<TkdRecord<T>*>(e);
-                if (squaredDistance(rec->xyz(), q) <= r2)
-                    result.push_back(rec);
+            if (hi - lo < kRange) {
+                bool anyFree = false;
+                for (std::uint32_t i = lo; i <= hi; ++i) {
+                    TkdRecord<T>* rec = &records[i];
+                    if (rec->isTaken())
+                        continue;
+                    anyFree = true;
+                    if (squaredDistance(rec->xyz(), q) <= r2)
+                        result.push_back(rec);
+                }
+                // Every leaf below is taken: mark e, as the walk would have found.
+                if (!anyFree)
+                    e->take();
                 return;
             }
             TkdNode<T>* node = static_cast<TkdNode<T>*>(e);
@@ -482,16 +498,18 @@ template <class T, class Q> struct CradiusSearch
                 node->take();
                 return;
             }
+            const std::uint32_t k = lo + (hi - lo) / 2;
             const double s = node->split(), qa = qc.c[a];
             const double sOff = s + (r + eps), qOff = qa + r;
             const bool left = sOff != qa ? sOff > qa : follows(*node->point, q, a, r + eps);
             const bool right = qOff != s ? qOff > s : follows(q, *node->point, a, r);
             a = nextAxis(a);
             if (left)
-                visit(node->left, a);
+                visit(node->left, a, lo, k);
             if (!right)
                 return;
             e = node->right;
+            lo = k + 1;
             if (e->isTaken())
                 return;
         }
@@ -929,8 +947,8 @@ void CkdDefaultPolicy<T, 3>::searchRadius(const Q& q, double radius, std::vector
     if (!built || radius < 0)
         return;
     const double eps = kdEpsilon<Tcoord<T>>();
-    CradiusSearch<T, Q> search { q, TqueryCoords<Q>(q), radius + eps, eps, result };
-    search.visit(root, 0);
+    CradiusSearch<T, Q> search { q, TqueryCoords<Q>(q), radius + eps, eps, records.get(), result };
+    search.visit(root, 0, 0, recordCount - 1);
 }
 
 template <class T> void CkdDefaultPolicy<T, 3>::buildBounds()
