@@ -121,6 +121,19 @@ template <class T> struct TboxTable
     const TkdNode<T>* base = nullptr;
     const TkdElem<T>* rootNode = nullptr;
     const TkdBounds* root = nullptr;
+
+    /// The squared distance of `q` from the box of the points below `node` (tables only).
+    double distance2(const TkdNode<T>& node, const double q[3]) const
+    {
+        const TkdBounds& b = &node == rootNode ? *root : nodes[&node - base];
+        double d2 = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            const double v = q[k], lo = b.low[k], hi = b.high[k];
+            const double g = v < lo ? lo - v : (v > hi ? v - hi : 0.0);
+            d2 += g * g;
+        }
+        return d2;
+    }
 };
 
 template <class T, class Q> struct CnearestSearch
@@ -139,17 +152,7 @@ template <class T, class Q> struct CnearestSearch
     /// left out.
     bool reachesBox(const TkdNode<T>& node) const
     {
-        if (!boxes.nodes)
-            return true;
-        const TkdBounds& b
-            = &node == boxes.rootNode ? *boxes.root : boxes.nodes[&node - boxes.base];
-        double d2 = 0.0;
-        for (int k = 0; k < 3; ++k) {
-            const double v = qc.c[k], lo = b.low[k], hi = b.high[k];
-            const double g = v < lo ? lo - v : (v > hi ? v - hi : 0.0);
-            d2 += g * g;
-        }
-        return !(d2 > (r * r + 1e-30) * (1.0 + 1e-5));
+        return !boxes.nodes || !(boxes.distance2(node, qc.c) > (r * r + 1e-30) * (1.0 + 1e-5));
     }
     void leaf(TkdElem<T>* e)
     {
@@ -230,17 +233,7 @@ template <class T, class Q> struct CnearFirstSearch
 
     bool reachesBox(const TkdNode<T>& node) const
     {
-        if (!boxes.nodes)
-            return true;
-        const TkdBounds& b
-            = &node == boxes.rootNode ? *boxes.root : boxes.nodes[&node - boxes.base];
-        double d2 = 0.0;
-        for (int k = 0; k < 3; ++k) {
-            const double v = qc.c[k], lo = b.low[k], hi = b.high[k];
-            const double g = v < lo ? lo - v : (v > hi ? v - hi : 0.0);
-            d2 += g * g;
-        }
-        return d2 <= reach2;
+        return !boxes.nodes || boxes.distance2(node, qc.c) <= reach2;
     }
     void leaf(TkdRecord<T>* e)
     {
