@@ -164,6 +164,27 @@ template <class T, class Q> struct CnearestSearch
     }
 };
 
+// Subtrees of at most this many records are read as a range of the record array: the leaves
+// of the subtree over records lo..hi are records lo..hi, side by side in the walk's order.
+constexpr std::uint32_t kRangeRecords = 8;
+
+// Calls `judge(record)` for every untaken record lo..hi, the leaves below `e`. When all of them
+// are taken, `e` is marked taken, as the walk would have found.
+template <class T, class F>
+void judgeRange(TkdElem<T>* e, TkdRecord<T>* records, std::uint32_t lo, std::uint32_t hi, F judge)
+{
+    bool anyFree = false;
+    for (std::uint32_t i = lo; i <= hi; ++i) {
+        TkdRecord<T>* rec = &records[i];
+        if (rec->isTaken())
+            continue;
+        anyFree = true;
+        judge(rec);
+    }
+    if (!anyFree)
+        e->take();
+}
+
 // The first pass of searchNearest. It takes the side of each split that holds the query first
 // and enters the other side only where its cell (the region the splits on the way bound) comes
 // within reach, so the nearest leaf is met early and the rest of the tree is cut off; a subtree
@@ -182,8 +203,6 @@ template <class T, class Q> struct CnearFirstSearch
     /// precision (about 1e-7) many times over.
     static constexpr double kTie = 1e-5;
     static constexpr double kReach = 2e-5;
-    /// Subtrees of at most this many records are read as a range of the record array.
-    static constexpr std::uint32_t kRange = 8;
 
     const Q& q;
     TqueryCoords<Q> qc;
@@ -269,28 +288,13 @@ template <class T, class Q> struct CnearFirstSearch
         }
         candidates[candidateCount++] = { index, d2 };
     }
-    /// Reads the untaken records lo..hi, the leaves below `e`. When all of them are taken, `e`
-    /// is marked taken, as the walk would have found.
-    void range(TkdElem<T>* e, std::uint32_t lo, std::uint32_t hi)
-    {
-        bool anyFree = false;
-        for (std::uint32_t i = lo; i <= hi; ++i) {
-            TkdRecord<T>* rec = &records[i];
-            if (rec->isTaken())
-                continue;
-            anyFree = true;
-            leaf(rec);
-        }
-        if (!anyFree)
-            e->take();
-    }
     /// `cell2` is the squared distance of the query from e's cell; e holds records lo..hi.
     void visit(TkdElem<T>* e, int a, double cell2, std::uint32_t lo, std::uint32_t hi)
     {
         if (e->isTaken())
             return;
-        if (hi - lo < kRange) {
-            range(e, lo, hi);
+        if (hi - lo < kRangeRecords) {
+            judgeRange(e, records, lo, hi, [this](TkdRecord<T>* rec) { leaf(rec); });
             return;
         }
         TkdNode<T>* node = static_cast<TkdNode<T>*>(e);
@@ -455,8 +459,6 @@ template <class T, class Q> struct CapproxSearch
 // judged by its distance alone, as a comparison with every point would judge it.
 template <class T, class Q> struct CradiusSearch
 {
-    static constexpr std::uint32_t kRange = 8;
-
     const Q& q;
     TqueryCoords<Q> qc;
     double r;
@@ -471,19 +473,11 @@ template <class T, class Q> struct CradiusSearch
             return;
         const double r2 = r * r;
         for (;;) {
-            if (hi - lo < kRange) {
-                bool anyFree = false;
-                for (std::uint32_t i = lo; i <= hi; ++i) {
-                    TkdRecord<T>* rec = &records[i];
-                    if (rec->isTaken())
-                        continue;
-                    anyFree = true;
+            if (hi - lo < kRangeRecords) {
+                judgeRange(e, records, lo, hi, [&](TkdRecord<T>* rec) {
                     if (squaredDistance(rec->xyz(), q) <= r2)
                         result.push_back(rec);
-                }
-                // Every leaf below is taken: mark e, as the walk would have found.
-                if (!anyFree)
-                    e->take();
+                });
                 return;
             }
             TkdNode<T>* node = static_cast<TkdNode<T>*>(e);
