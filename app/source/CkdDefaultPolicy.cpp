@@ -169,7 +169,8 @@ template <class T, class Q> struct CnearestSearch
 constexpr std::uint32_t kRangeRecords = 8;
 
 // Calls `judge(record)` for every untaken record lo..hi, the leaves below `e`. When all of them
-// are taken, `e` is marked taken, as the walk would have found.
+// are taken, the node `e` is marked taken, as the walk would have found (a record's own mark is
+// left to the callers).
 template <class T, class F>
 void judgeRange(TkdElem<T>* e, TkdRecord<T>* records, std::uint32_t lo, std::uint32_t hi, F judge)
 {
@@ -181,7 +182,7 @@ void judgeRange(TkdElem<T>* e, TkdRecord<T>* records, std::uint32_t lo, std::uin
         anyFree = true;
         judge(rec);
     }
-    if (!anyFree)
+    if (!anyFree && !e->isLeaf())
         e->take();
 }
 
