@@ -19,7 +19,8 @@ namespace math {
 /// @name Parameter and deviation records of the fits
 /// Plain records: the caller fills every input field; "out" fields are written by the fit. A fit
 /// that fails (too few points, no convergence) writes NaN into every out field and leaves the
-/// input fields as they are.
+/// input fields as they are. A record with a deviation extends the record of the same fit, so it
+/// is filled in the same field order, with the deviation last.
 /// @{
 
 /// Deviations of a 3D line fit: the standard deviations of the points along the three principal
@@ -77,12 +78,8 @@ template <class T> struct CqCircleGeom2D
 };
 
 /// `CqCircleGeom2D` with the deviation of the points from the result.
-template <class T> struct CqCircleGeom2DStdAbw
+template <class T> struct CqCircleGeom2DStdAbw : CqCircleGeom2D<T>
 {
-    int maxIter;
-    T tolR;
-    T tolX;
-    T tolY;
     T stdAbw; ///< out: `StdAbwCircle2` of the points and the result
 };
 
@@ -98,12 +95,8 @@ template <class T> struct CqCircleGeom3D
 };
 
 /// `CqCircleGeom3D` with the deviation of the points from the result.
-template <class T> struct CqCircleGeom3DStdAbw
+template <class T> struct CqCircleGeom3DStdAbw : CqCircleGeom3D<T>
 {
-    int maxIter;
-    T tolX;
-    T tolY;
-    T tolR;
     T stdAbw; ///< out: sqrt(sum (|p_i - c| - r)² / (n - 1)), distances in space
 };
 
@@ -116,11 +109,8 @@ template <class T> struct CqCircleGeomRfix3D
 };
 
 /// `CqCircleGeomRfix3D` with the deviation of the points from the result.
-template <class T> struct CqCircleGeomRfix3DStdAbw
+template <class T> struct CqCircleGeomRfix3DStdAbw : CqCircleGeomRfix3D<T>
 {
-    int maxIter;
-    T tolX;
-    T tolY;
     T stdAbw; ///< out: sqrt(sum (|p_i - c| - r)² / (n - 1)), distances in space
 };
 
@@ -142,13 +132,8 @@ template <class T> struct CqSphereGeom
 };
 
 /// `CqSphereGeom` with the deviation of the points from the result.
-template <class T> struct CqSphereGeomStdAbw
+template <class T> struct CqSphereGeomStdAbw : CqSphereGeom<T>
 {
-    int maxIter;
-    T tolR;
-    T tolX;
-    T tolY;
-    T tolZ;
     T stdAbw; ///< out: `StdAbwSphere` of the points and the result
 };
 
@@ -162,12 +147,8 @@ template <class T> struct CqSphereGeomRfix
 };
 
 /// `CqSphereGeomRfix` with the deviation of the points from the result.
-template <class T> struct CqSphereGeomRfixStdAbw
+template <class T> struct CqSphereGeomRfixStdAbw : CqSphereGeomRfix<T>
 {
-    int maxIter;
-    T tolX;
-    T tolY;
-    T tolZ;
     T stdAbw; ///< out: `StdAbwSphere` of the points and the result
 };
 
@@ -187,16 +168,8 @@ template <class T> struct CqCylinderGeom
 };
 
 /// `CqCylinderGeom` with the deviation of the points from the result.
-template <class T> struct CqCylinderGeomStdAbw
+template <class T> struct CqCylinderGeomStdAbw : CqCylinderGeom<T>
 {
-    int maxIter;
-    T tolR;
-    T tolX;
-    T tolY;
-    T tolZ;
-    T tolDirX;
-    T tolDirY;
-    T tolDirZ;
     T stdAbw; ///< out: `StdAbwCylinder` of the points and the result; NaN after a failure
 };
 
@@ -213,15 +186,8 @@ template <class T> struct CqCylinderGeomRfix
 };
 
 /// `CqCylinderGeomRfix` with the deviation of the points from the result.
-template <class T> struct CqCylinderGeomRfixStdAbw
+template <class T> struct CqCylinderGeomRfixStdAbw : CqCylinderGeomRfix<T>
 {
-    int maxIter;
-    T tolX;
-    T tolY;
-    T tolZ;
-    T tolDirX;
-    T tolDirY;
-    T tolDirZ;
     T stdAbw; ///< out: `StdAbwCylinder` of the points and the result; NaN after a failure
 };
 
@@ -238,26 +204,14 @@ template <class T> struct CqEllipseGeom
 };
 
 /// `CqEllipseGeom` with the deviation of the points from the result.
-template <class T> struct CqEllipseGeomStdAbw
+template <class T> struct CqEllipseGeomStdAbw : CqEllipseGeom<T>
 {
-    int maxIter;
-    T tolX;
-    T tolY;
-    T tolA;
-    T tolB;
-    T tolAngle;
     T stdAbw; ///< out: `StdAbwEllipse` of the points and the result; NaN after a failure
 };
 
 /// Parameters of the damped ellipse fit, with its deviation.
-template <class T> struct CqEllipseGeomLM
+template <class T> struct CqEllipseGeomLM : CqEllipseGeom<T>
 {
-    int maxIter;
-    T tolX;
-    T tolY;
-    T tolA;
-    T tolB;
-    T tolAngle;
     T stdAbw; ///< out: the deviation of the last accepted ellipse; NaN for too few points
 };
 /// @}

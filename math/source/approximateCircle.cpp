@@ -222,7 +222,7 @@ template <class T>
 void approximate<T>::fitCircleGeom(
     std::vector<Cpoint2<T>> const& points, Ccircle2<T>& circle, CqCircleGeom2DStdAbw<T>& prm)
 {
-    fitCircleGeom(points, circle, CqCircleGeom2D<T> { prm.maxIter, prm.tolR, prm.tolX, prm.tolY });
+    fitCircleGeom(points, circle, static_cast<CqCircleGeom2D<T> const&>(prm));
     prm.stdAbw = circle.isValid() ? StdAbwCircle2(points, circle) : fitNaN<T>();
 }
 
@@ -237,7 +237,7 @@ template <class T>
 void approximate<T>::fitCircleGeom(
     std::vector<Cpoint3<T>> const& points, Ccircle3<T>& circle, CqCircleGeom3DStdAbw<T>& prm)
 {
-    fitCircleGeom(points, circle, CqCircleGeom3D<T> { prm.maxIter, prm.tolX, prm.tolY, prm.tolR });
+    fitCircleGeom(points, circle, static_cast<CqCircleGeom3D<T> const&>(prm));
     prm.stdAbw = deviationInSpace(points, circle);
 }
 
@@ -252,7 +252,7 @@ template <class T>
 void approximate<T>::fitCircleGeomRfix(
     std::vector<Cpoint3<T>> const& points, Ccircle3<T>& circle, CqCircleGeomRfix3DStdAbw<T>& prm)
 {
-    fitCircleGeomRfix(points, circle, CqCircleGeomRfix3D<T> { prm.maxIter, prm.tolX, prm.tolY });
+    fitCircleGeomRfix(points, circle, static_cast<CqCircleGeomRfix3D<T> const&>(prm));
     prm.stdAbw = deviationInSpace(points, circle);
 }
 

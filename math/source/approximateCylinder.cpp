@@ -278,9 +278,7 @@ template <class T>
 void approximate<T>::fitCylinderGeom(
     std::vector<Cpoint3<T>> const& points, Ccylinder3<T>& cylinder, CqCylinderGeomStdAbw<T>& prm)
 {
-    const CqCylinderGeom<T> plain { prm.maxIter, prm.tolR, prm.tolX, prm.tolY, prm.tolZ,
-        prm.tolDirX, prm.tolDirY, prm.tolDirZ };
-    fitCylinderGeom(points, cylinder, plain);
+    fitCylinderGeom(points, cylinder, static_cast<CqCylinderGeom<T> const&>(prm));
     prm.stdAbw = deviationOf(points, cylinder);
 }
 
@@ -295,9 +293,7 @@ template <class T>
 void approximate<T>::fitCylinderGeomRfix(std::vector<Cpoint3<T>> const& points,
     Ccylinder3<T>& cylinder, CqCylinderGeomRfixStdAbw<T>& prm)
 {
-    const CqCylinderGeomRfix<T> plain { prm.maxIter, prm.tolX, prm.tolY, prm.tolZ, prm.tolDirX,
-        prm.tolDirY, prm.tolDirZ };
-    fitCylinderGeomRfix(points, cylinder, plain);
+    fitCylinderGeomRfix(points, cylinder, static_cast<CqCylinderGeomRfix<T> const&>(prm));
     prm.stdAbw = deviationOf(points, cylinder);
 }
 

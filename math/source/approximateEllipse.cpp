@@ -284,7 +284,7 @@ bool startOf(
 }
 
 // The step bounds of a record, in parameter order.
-template <class T, class Record> std::array<T, 5> boundsOf(Record const& q)
+template <class T> std::array<T, 5> boundsOf(CqEllipseGeom<T> const& q)
 {
     return { q.tolX, q.tolY, q.tolA, q.tolB, q.tolAngle };
 }
@@ -331,9 +331,7 @@ template <class T>
 void approximate<T>::fitEllipseGeom(
     std::vector<Cpoint2<T>> const& points, Cellipse2<T>& ellipse, CqEllipseGeomStdAbw<T>& prm)
 {
-    const CqEllipseGeom<T> plain { prm.maxIter, prm.tolX, prm.tolY, prm.tolA, prm.tolB,
-        prm.tolAngle };
-    fitEllipseGeom(points, ellipse, plain);
+    fitEllipseGeom(points, ellipse, static_cast<CqEllipseGeom<T> const&>(prm));
     prm.stdAbw = ellipse.isValid() ? StdAbwEllipse(points, ellipse) : fitNaN<T>();
 }
 

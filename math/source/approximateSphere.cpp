@@ -119,8 +119,7 @@ template <class T>
 void approximate<T>::fitSphereGeom(
     std::vector<Cpoint3<T>> const& points, Csphere3<T>& sphere, CqSphereGeomStdAbw<T>& prm)
 {
-    fitSphereGeom(
-        points, sphere, CqSphereGeom<T> { prm.maxIter, prm.tolR, prm.tolX, prm.tolY, prm.tolZ });
+    fitSphereGeom(points, sphere, static_cast<CqSphereGeom<T> const&>(prm));
     prm.stdAbw = deviationOf(points, sphere);
 }
 
@@ -135,8 +134,7 @@ template <class T>
 void approximate<T>::fitSphereGeomRfix(
     std::vector<Cpoint3<T>> const& points, Csphere3<T>& sphere, CqSphereGeomRfixStdAbw<T>& prm)
 {
-    fitSphereGeomRfix(
-        points, sphere, CqSphereGeomRfix<T> { prm.maxIter, prm.tolX, prm.tolY, prm.tolZ });
+    fitSphereGeomRfix(points, sphere, static_cast<CqSphereGeomRfix<T> const&>(prm));
     prm.stdAbw = deviationOf(points, sphere);
 }
 
