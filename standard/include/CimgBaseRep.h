@@ -13,7 +13,7 @@ class Cimage;
 
 /// The shared representation of an image: its size, pixel format and pixel buffer, and the
 /// pixel operations. `Cimage` holds it through a reference count; the derived classes
-/// `CimgRepGray` and `CimgRepRGB` give the formats.
+/// `CimgRepGray` and `CimgRepRGB` give the formats, over their common base `CimgRepBytes`.
 ///
 /// The operations from `copy` to `toRGB` return a new representation (count 1) or null when the
 /// result would be empty or unusable; `resize` changes this representation for every sharer.

@@ -1,26 +1,20 @@
 #pragma once
 
-#include "CimgBaseRep.h"
+#include "CimgRepBytes.h"
 
 /// The image representation of 24-bit RGB pixels, three bytes each in the order blue, green, red ("CrgbImg").
-class TARKEL_EXPORT CimgRepRGB : public CimgBaseRep
+class TARKEL_EXPORT CimgRepRGB : public CimgRepBytes
 {
 public:
     const char* name() const override;
     enType type() const override;
-    CimgBaseRep* copy(bool useStd) const override;
-    CimgBaseRep* scaleFlt(int width, int height) const override;
-    CimgBaseRep* scaleInt(int width, int height) const override;
-    CimgBaseRep* scaleCnt(int factor) const override;
     CimgBaseRep* contrast(unsigned char high, unsigned char low) const override;
-    CimgBaseRep* swap(enSwap mode) const override;
     CimgBaseRep* toGray() const override;
     CimgBaseRep* toRGB() const override;
     CbaseVecN<long> histogram() override;
     CbaseVecN<long> histogramR() override;
     CbaseVecN<long> histogramG() override;
     CbaseVecN<long> histogramB() override;
-    void resize(int width, int height, int offX, int offY) override;
 
 protected:
     friend class CimgBaseRep;

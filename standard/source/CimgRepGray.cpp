@@ -5,24 +5,18 @@
 #include <algorithm>
 
 CimgRepGray::CimgRepGray(int w, int h, bool useStd)
-    : CimgBaseRep(w, h)
+    : CimgRepBytes(w, h, 8, useStd)
 {
-    setFormat(8);
-    allocate(useStd);
 }
 
 CimgRepGray::CimgRepGray(int w, int h, CbaseVecN<unsigned char>& vec)
-    : CimgBaseRep(w, h)
+    : CimgRepBytes(w, h, 8, vec)
 {
-    setFormat(8);
-    adopt(vec);
 }
 
 CimgRepGray::CimgRepGray(int w, int h, unsigned char* pixels, bool own, std::int32_t stride)
-    : CimgBaseRep(w, h)
+    : CimgRepBytes(w, h, 8, pixels, own, stride)
 {
-    setFormat(8);
-    attach(pixels, own, stride);
 }
 
 const char* CimgRepGray::name() const
@@ -33,26 +27,6 @@ const char* CimgRepGray::name() const
 CimgDefs::enType CimgRepGray::type() const
 {
     return IMG_GRAY;
-}
-
-CimgBaseRep* CimgRepGray::copy(bool) const
-{
-    return copyPixels();
-}
-
-CimgBaseRep* CimgRepGray::scaleFlt(int w, int h) const
-{
-    return scaleFltPixels(w, h);
-}
-
-CimgBaseRep* CimgRepGray::scaleInt(int w, int h) const
-{
-    return scaleIntPixels(w, h);
-}
-
-CimgBaseRep* CimgRepGray::scaleCnt(int factor) const
-{
-    return scaleCntPixels(factor);
 }
 
 CimgBaseRep* CimgRepGray::contrast(unsigned char high, unsigned char low) const
@@ -74,11 +48,6 @@ CimgBaseRep* CimgRepGray::contrast(unsigned char high, unsigned char low) const
             out[x] = core::stretchValue(in[x], lo, f, low);
     }
     return result;
-}
-
-CimgBaseRep* CimgRepGray::swap(enSwap mode) const
-{
-    return swapPixels(mode);
 }
 
 CimgBaseRep* CimgRepGray::toGray() const
@@ -109,9 +78,4 @@ CbaseVecN<long> CimgRepGray::histogramG()
 CbaseVecN<long> CimgRepGray::histogramB()
 {
     return countBytes(0);
-}
-
-void CimgRepGray::resize(int w, int h, int offX, int offY)
-{
-    resizePixels(w, h, offX, offY);
 }

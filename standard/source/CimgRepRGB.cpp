@@ -6,24 +6,18 @@
 #include <algorithm>
 
 CimgRepRGB::CimgRepRGB(int w, int h, bool useStd)
-    : CimgBaseRep(w, h)
+    : CimgRepBytes(w, h, 24, useStd)
 {
-    setFormat(24);
-    allocate(useStd);
 }
 
 CimgRepRGB::CimgRepRGB(int w, int h, CbaseVecN<unsigned char>& vec)
-    : CimgBaseRep(w, h)
+    : CimgRepBytes(w, h, 24, vec)
 {
-    setFormat(24);
-    adopt(vec);
 }
 
 CimgRepRGB::CimgRepRGB(int w, int h, unsigned char* pixels, bool own, std::int32_t stride)
-    : CimgBaseRep(w, h)
+    : CimgRepBytes(w, h, 24, pixels, own, stride)
 {
-    setFormat(24);
-    attach(pixels, own, stride);
 }
 
 const char* CimgRepRGB::name() const
@@ -34,26 +28,6 @@ const char* CimgRepRGB::name() const
 CimgDefs::enType CimgRepRGB::type() const
 {
     return IMG_RGB;
-}
-
-CimgBaseRep* CimgRepRGB::copy(bool) const
-{
-    return copyPixels();
-}
-
-CimgBaseRep* CimgRepRGB::scaleFlt(int w, int h) const
-{
-    return scaleFltPixels(w, h);
-}
-
-CimgBaseRep* CimgRepRGB::scaleInt(int w, int h) const
-{
-    return scaleIntPixels(w, h);
-}
-
-CimgBaseRep* CimgRepRGB::scaleCnt(int factor) const
-{
-    return scaleCntPixels(factor);
 }
 
 namespace {
@@ -102,11 +76,6 @@ CimgBaseRep* CimgRepRGB::contrast(unsigned char high, unsigned char low) const
     return result;
 }
 
-CimgBaseRep* CimgRepRGB::swap(enSwap mode) const
-{
-    return swapPixels(mode);
-}
-
 CimgBaseRep* CimgRepRGB::toGray() const
 {
     return convertTo(IMG_GRAY);
@@ -135,9 +104,4 @@ CbaseVecN<long> CimgRepRGB::histogramG()
 CbaseVecN<long> CimgRepRGB::histogramB()
 {
     return countBytes(0);
-}
-
-void CimgRepRGB::resize(int w, int h, int offX, int offY)
-{
-    resizePixels(w, h, offX, offY);
 }
