@@ -77,6 +77,37 @@ int firstPeerForeign(int fd, unsigned* uid)
     return rc;
 }
 
+unsigned g_interrupts = 0;
+ssize_t recvInterruptedFirst(int fd, void* buffer, size_t size, int flags)
+{
+    if (g_interrupts++ == 0) {
+        errno = EINTR;
+        return -1;
+    }
+    return platform::defaultSysCalls().recv(fd, buffer, size, flags);
+}
+
+ssize_t sendmsgInterruptedFirst(int fd, const msghdr* message, int flags)
+{
+    if (g_interrupts++ == 0) {
+        errno = EINTR;
+        return -1;
+    }
+    return platform::defaultSysCalls().sendmsg(fd, message, flags);
+}
+
+ssize_t recvFailsIO(int, void*, size_t, int)
+{
+    errno = EIO;
+    return -1;
+}
+
+ssize_t sendmsgFailsIO(int, const msghdr*, int)
+{
+    errno = EIO;
+    return -1;
+}
+
 } // namespace
 
 TEST_F(CpipeTest, ATextTravelsAsCountBytesAndZero)
@@ -355,4 +386,36 @@ TEST(CpipeDeathTest, AnotherProcessTalksToTheServer)
         ::testing::ExitedWithCode(0), "");
     reader.join();
     EXPECT_EQ("vom Kind", text);
+}
+
+// A send or receive call that the system interrupted is made again; any other failure than a
+// lost peer ends the transfer as failed, with the system's error number.
+TEST_F(CpipeTest, SocketTransfersRepeatInterruptedCallsAndReportOtherFailures)
+{
+    ClocalSocket server;
+    ClocalSocket client;
+    ASSERT_EQ(0, server.listen("transfer"));
+    ASSERT_EQ(0, client.connect("transfer"));
+    unsigned uid = 0;
+    ASSERT_EQ(ClocalSocket::done, server.accept(uid));
+    const unsigned char head[2] = { 1, 2 };
+    const unsigned char body[3] = { 3, 4, 5 };
+    testSupport::CsysCallsRestore restore;
+
+    g_interrupts = 0;
+    platform::sysCalls().sendmsg = &sendmsgInterruptedFirst;
+    EXPECT_EQ(ClocalSocket::done, client.send(head, sizeof(head), body, sizeof(body)));
+    EXPECT_EQ(2u, g_interrupts);
+    g_interrupts = 0;
+    platform::sysCalls().recv = &recvInterruptedFirst;
+    EXPECT_EQ(bytesOf({ 1, 2, 3, 4, 5 }), receiveRaw(server, 5));
+    EXPECT_EQ(2u, g_interrupts);
+
+    platform::sysCalls().sendmsg = &sendmsgFailsIO;
+    EXPECT_EQ(ClocalSocket::failed, client.send(head, sizeof(head), body, sizeof(body)));
+    EXPECT_EQ(EIO, client.error());
+    platform::sysCalls().recv = &recvFailsIO;
+    unsigned char byte = 0;
+    EXPECT_EQ(ClocalSocket::failed, server.receive(&byte, 1));
+    EXPECT_EQ(EIO, server.error());
 }

@@ -77,6 +77,40 @@ struct ClocalSocket::Cimpl
                 return done;
         }
     }
+
+    // The start of a listen or connect: the socket file of `name` in the socket directory and
+    // its address. False, with what the call returns in `result`, when there is no stop event,
+    // the directory is not usable or the path does not fit.
+    bool prepare(const std::string& name, std::string& path, sockaddr_un& address, int& result)
+    {
+        result = 0;
+        if (stopFd < 0) {
+            result = error;
+            return false;
+        }
+        int dirError = 0;
+        path = directory(dirError) + name;
+        if (dirError != 0)
+            result = error = dirError;
+        else if (!addressOf(path, address))
+            result = error = ENAMETOOLONG;
+        return result == 0;
+    }
+
+    // How a receive or send goes on after its call failed with `callError`: `done` to call
+    // again (at once after an interruption, when `connFd` is ready for `events` where the call
+    // would block), else the result it ends with.
+    Tresult afterFailure(int callError, short events)
+    {
+        if (callError == EINTR)
+            return done;
+        if (callError == EAGAIN || callError == EWOULDBLOCK)
+            return waitFor(connFd, events);
+        if (isBrokenPeer(callError))
+            return broken;
+        error = callError;
+        return failed;
+    }
 };
 
 ClocalSocket::ClocalSocket()
@@ -131,15 +165,11 @@ std::string ClocalSocket::directory(int& error)
 int ClocalSocket::listen(const std::string& name)
 {
     Cimpl& d = *m_impl;
-    if (d.stopFd < 0)
-        return d.error;
-    int error = 0;
-    const std::string path = directory(error) + name;
-    if (error != 0)
-        return d.error = error;
+    std::string path;
     sockaddr_un address;
-    if (!addressOf(path, address))
-        return d.error = ENAMETOOLONG;
+    int error = 0;
+    if (!d.prepare(name, path, address, error))
+        return error;
     const sockaddr* sa = reinterpret_cast<const sockaddr*>(&address);
     int fd = sysCalls().socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
     if (fd < 0)
@@ -175,15 +205,11 @@ int ClocalSocket::listen(const std::string& name)
 int ClocalSocket::connect(const std::string& name)
 {
     Cimpl& d = *m_impl;
-    if (d.stopFd < 0)
-        return d.error;
-    int error = 0;
-    const std::string path = directory(error) + name;
-    if (error != 0)
-        return d.error = error;
+    std::string path;
     sockaddr_un address;
-    if (!addressOf(path, address))
-        return d.error = ENAMETOOLONG;
+    int error = 0;
+    if (!d.prepare(name, path, address, error))
+        return error;
     int fd = sysCalls().socket(AF_UNIX, SOCK_STREAM, 0);
     if (fd < 0)
         return d.error = errno;
@@ -251,18 +277,9 @@ ClocalSocket::Tresult ClocalSocket::receive(void* data, std::size_t size)
         }
         if (n == 0)
             return broken;
-        if (errno == EINTR)
-            continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            const Tresult ready = d.waitFor(d.connFd, POLLIN);
-            if (ready != done)
-                return ready;
-            continue;
-        }
-        if (isBrokenPeer(errno))
-            return broken;
-        d.error = errno;
-        return failed;
+        const Tresult next = d.afterFailure(errno, POLLIN);
+        if (next != done)
+            return next;
     }
     return done;
 }
@@ -299,18 +316,9 @@ ClocalSocket::Tresult ClocalSocket::send(
             }
             continue;
         }
-        if (errno == EINTR)
-            continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            const Tresult ready = d.waitFor(d.connFd, POLLOUT);
-            if (ready != done)
-                return ready;
-            continue;
-        }
-        if (isBrokenPeer(errno))
-            return broken;
-        d.error = errno;
-        return failed;
+        const Tresult next = d.afterFailure(errno, POLLOUT);
+        if (next != done)
+            return next;
     }
     return done;
 }
