@@ -16,6 +16,25 @@ void vertex(const math::Cpoint2<float>& p)
     glVertex2f(p.x, p.y);
 }
 
+// The point of window position (x, y).
+math::Cpoint2<float> windowPoint(int x, int y)
+{
+    return math::Cpoint2<float>(static_cast<float>(x), static_cast<float>(y));
+}
+
+// The rubber band from `anchor`: the line to the previous cursor position `prev` (drawn again,
+// the XOR mode erases it) and the line to the current one `cur`.
+void rubberLines(const math::Cpoint2<float>& anchor, const math::Cpoint2<float>& prev,
+    const math::Cpoint2<float>& cur)
+{
+    glBegin(GL_LINES);
+    vertex(anchor);
+    vertex(prev);
+    vertex(anchor);
+    vertex(cur);
+    glEnd();
+}
+
 // The outline of the rectangle spanned by corner p and position q.
 void rectangle(const math::Cpoint2<float>& p, const math::Cpoint2<float>& q)
 {
@@ -65,23 +84,18 @@ void CMouseSelectPolygon::drawOverlay()
     if (polygon.size() == 0)
         return;
     lastVertex = polygon.points().back();
-    glBegin(GL_LINES);
-    vertex(lastVertex);
-    vertex(prevPos);
-    vertex(lastVertex);
-    vertex(curPos);
-    glEnd();
+    rubberLines(lastVertex, prevPos, curPos);
     prevPos = curPos;
 }
 
 void CMouseSelectPolygon::mouseMove(int x, int y)
 {
-    curPos = math::Cpoint2<float>(static_cast<float>(x), static_cast<float>(y));
+    curPos = windowPoint(x, y);
 }
 
 void CMouseSelectPolygon::mousePress(QMouseEvent* e, int x, int y)
 {
-    const math::Cpoint2<float> p(static_cast<float>(x), static_cast<float>(y));
+    const math::Cpoint2<float> p = windowPoint(x, y);
     prevPos = p;
     polygon.add(p);
     if (polygon.size() >= 3) {
@@ -112,12 +126,12 @@ void CMouseSelectRectangle::drawOverlay()
 
 void CMouseSelectRectangle::mouseMove(int x, int y)
 {
-    curPos = math::Cpoint2<float>(static_cast<float>(x), static_cast<float>(y));
+    curPos = windowPoint(x, y);
 }
 
 void CMouseSelectRectangle::mousePress(QMouseEvent*, int x, int y)
 {
-    prevPos = math::Cpoint2<float>(static_cast<float>(x), static_cast<float>(y));
+    prevPos = windowPoint(x, y);
     polygon.add(prevPos);
     // Until the first move the rectangle is the press point: a release without a move must not
     // span a rectangle to the cursor position of an earlier drag.
@@ -140,32 +154,21 @@ void CMouseSelectLasso::drawOverlay()
     if (polygon.size() == 0)
         return;
     lastVertex = polygon.points().back();
-    const math::Cpoint2<float> first = polygon.points().front();
-    glBegin(GL_LINES);
-    vertex(lastVertex);
-    vertex(prevPos);
-    vertex(lastVertex);
-    vertex(curPos);
-    glEnd();
-    glBegin(GL_LINES);
-    vertex(first);
-    vertex(prevPos);
-    vertex(first);
-    vertex(curPos);
-    glEnd();
+    rubberLines(lastVertex, prevPos, curPos);
+    rubberLines(polygon.points().front(), prevPos, curPos);
     prevPos = curPos;
 }
 
 void CMouseSelectLasso::mouseMove(int x, int y)
 {
-    curPos = math::Cpoint2<float>(static_cast<float>(x), static_cast<float>(y));
+    curPos = windowPoint(x, y);
     if (polygon.size() != 0)
         polygon.add(curPos);
 }
 
 void CMouseSelectLasso::mousePress(QMouseEvent*, int x, int y)
 {
-    prevPos = math::Cpoint2<float>(static_cast<float>(x), static_cast<float>(y));
+    prevPos = windowPoint(x, y);
     polygon.add(prevPos);
 }
 
