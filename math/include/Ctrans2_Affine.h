@@ -36,8 +36,6 @@ public:
     void setSource(std::vector<Cpoint2<T>> const& points) override;
     /// The destination x and y coordinates.
     void setDest(std::vector<Cpoint2<T>> const& points) override;
-    void setAll(
-        std::vector<Cpoint2<T>> const& source, std::vector<Cpoint2<T>> const& dest) override;
 
 private:
     Cmatrix<T> m_Ax;

@@ -40,8 +40,7 @@ public:
     virtual void setSource(std::vector<Cpoint2<T>> const& points) = 0;
     virtual void setDest(std::vector<Cpoint2<T>> const& points) = 0;
     /// `setSource(source)`, then `setDest(dest)`.
-    virtual void setAll(std::vector<Cpoint2<T>> const& source, std::vector<Cpoint2<T>> const& dest)
-        = 0;
+    virtual void setAll(std::vector<Cpoint2<T>> const& source, std::vector<Cpoint2<T>> const& dest);
 
 protected:
     ~Ctrans2_Basic() = default;
@@ -54,6 +53,14 @@ protected:
     int m_nSource = 0;
     int m_nDest = 0;
 };
+
+template <class T>
+void Ctrans2_Basic<T>::setAll(
+    std::vector<Cpoint2<T>> const& source, std::vector<Cpoint2<T>> const& dest)
+{
+    setSource(source);
+    setDest(dest);
+}
 
 template <class T> void Ctrans2_Basic<T>::checkCounts() const
 {

@@ -29,8 +29,6 @@ public:
     void setSource(std::vector<Cpoint2<T>> const& points) override;
     /// The observations X1, Y1, X2, Y2, ...
     void setDest(std::vector<Cpoint2<T>> const& points) override;
-    void setAll(
-        std::vector<Cpoint2<T>> const& source, std::vector<Cpoint2<T>> const& dest) override;
 
 private:
     Cmatrix<T> m_A;

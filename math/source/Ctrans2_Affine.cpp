@@ -102,14 +102,6 @@ template <class T> void Ctrans2_Affine<T>::setDest(std::vector<Cpoint2<T>> const
     this->m_destSet = true;
 }
 
-template <class T>
-void Ctrans2_Affine<T>::setAll(
-    std::vector<Cpoint2<T>> const& source, std::vector<Cpoint2<T>> const& dest)
-{
-    this->setSource(source);
-    this->setDest(dest);
-}
-
 template <class T> CtransPrm2<T> Ctrans2_Affine<T>::transform()
 {
     this->checkCounts();

@@ -45,14 +45,6 @@ template <class T> void Ctrans2_Helmert<T>::setDest(std::vector<Cpoint2<T>> cons
     this->m_destSet = true;
 }
 
-template <class T>
-void Ctrans2_Helmert<T>::setAll(
-    std::vector<Cpoint2<T>> const& source, std::vector<Cpoint2<T>> const& dest)
-{
-    this->setSource(source);
-    this->setDest(dest);
-}
-
 template <class T> CtransPrm2<T> Ctrans2_Helmert<T>::transform()
 {
     this->checkCounts();
