@@ -458,6 +458,53 @@ TEST(CglView, RubberBandAppearsInTheFrontBuffer)
     t.mouse(QEvent::MouseButtonRelease, QPoint(160, 160), Qt::LeftButton, Qt::NoButton);
 }
 
+TEST(CglView, PolygonAndLassoBandsRunFromTheirAnchorsToTheCursor)
+{
+    struct Tcase
+    {
+        const char* name;
+        int mode;
+        std::vector<QPoint> moves; // widget positions after the press at (40, 160)
+    };
+    // In window coordinates the press is at (40, 40) and the last move at (160, 160): the
+    // polygon's band runs from its only vertex to the cursor, the lasso's from its first vertex
+    // to the cursor (its band from the last vertex lies on the vertical x = 160 then).
+    const Tcase cases[] = {
+        { "polygon", 0, { QPoint(160, 40) } },
+        { "lasso", 2, { QPoint(160, 160), QPoint(160, 40) } },
+    };
+    for (const Tcase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tview t;
+        t.view.updateGL(); // a white picture in front
+        t.view.setSelectionMode(c.mode);
+        t.mouse(QEvent::MouseButtonPress, QPoint(40, 160), Qt::LeftButton, Qt::LeftButton);
+        for (const QPoint& p : c.moves)
+            t.mouse(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
+        t.view.makeCurrent();
+        glFinish();
+        std::vector<std::uint8_t> front(200 * 200 * 3);
+        glReadBuffer(GL_FRONT);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, 200, 200, GL_RGB, GL_UNSIGNED_BYTE, front.data());
+        glReadBuffer(GL_BACK);
+        const auto dark = [&front](int x, int y) {
+            return front[(static_cast<std::size_t>(y) * 200 + x) * 3] < 128;
+        };
+        // Dashes along the diagonal from (40, 40) to (160, 160), drawn once.
+        int onDiagonal = 0;
+        for (int x = 45; x < 155; ++x)
+            for (int y = x - 1; y <= x + 1; ++y)
+                onDiagonal += dark(x, y);
+        EXPECT_GT(onDiagonal, 20);
+        EXPECT_LT(onDiagonal, 3 * 110 - 20);
+        // Nothing on either side of it.
+        EXPECT_FALSE(dark(60, 140));
+        EXPECT_FALSE(dark(140, 60));
+        t.mouse(QEvent::MouseButtonRelease, c.moves.back(), Qt::LeftButton, Qt::NoButton);
+    }
+}
+
 TEST(CglView, PickClickSelectsOneObjectAndReturnsToNavigation)
 {
     Tview t;
