@@ -98,6 +98,19 @@ struct Tview
         glReadPixels(0, 0, view.width(), view.height(), GL_RGB, GL_UNSIGNED_BYTE, data.data());
         return data;
     }
+
+    // The front buffer as it is now (where the selection tools draw their band).
+    std::vector<std::uint8_t> front()
+    {
+        view.makeCurrent();
+        glFinish();
+        std::vector<std::uint8_t> data(static_cast<std::size_t>(view.width()) * view.height() * 3);
+        glReadBuffer(GL_FRONT);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, view.width(), view.height(), GL_RGB, GL_UNSIGNED_BYTE, data.data());
+        glReadBuffer(GL_BACK);
+        return data;
+    }
 };
 
 // Mesa keeps its matrices in single precision, so read-backs agree to float accuracy only.
@@ -436,13 +449,7 @@ TEST(CglView, RubberBandAppearsInTheFrontBuffer)
     t.view.setSelectionMode(1);
     t.mouse(QEvent::MouseButtonPress, QPoint(40, 40), Qt::LeftButton, Qt::LeftButton);
     t.mouse(QEvent::MouseMove, QPoint(160, 160), Qt::NoButton, Qt::LeftButton);
-    t.view.makeCurrent();
-    glFinish();
-    std::vector<std::uint8_t> front(200 * 200 * 3);
-    glReadBuffer(GL_FRONT);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, 200, 200, GL_RGB, GL_UNSIGNED_BYTE, front.data());
-    glReadBuffer(GL_BACK);
+    const std::vector<std::uint8_t> front = t.front();
     // XOR white on white is black: dashes along the band's lower edge (window y 40) and none
     // elsewhere, e.g. in the middle.
     int dark = 0;
@@ -481,13 +488,7 @@ TEST(CglView, PolygonAndLassoBandsRunFromTheirAnchorsToTheCursor)
         t.mouse(QEvent::MouseButtonPress, QPoint(40, 160), Qt::LeftButton, Qt::LeftButton);
         for (const QPoint& p : c.moves)
             t.mouse(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
-        t.view.makeCurrent();
-        glFinish();
-        std::vector<std::uint8_t> front(200 * 200 * 3);
-        glReadBuffer(GL_FRONT);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, 200, 200, GL_RGB, GL_UNSIGNED_BYTE, front.data());
-        glReadBuffer(GL_BACK);
+        const std::vector<std::uint8_t> front = t.front();
         const auto dark = [&front](int x, int y) {
             return front[(static_cast<std::size_t>(y) * 200 + x) * 3] < 128;
         };
