@@ -601,9 +601,8 @@ private:
     void select(std::uint32_t lo, std::uint32_t hi, std::uint32_t k, int axis)
     {
         auto& v = order;
-        const auto before = [&](std::uint32_t x, std::uint32_t y) {
-            return precedes(v[x], v[y], axis);
-        };
+        const auto before
+            = [&](std::uint32_t x, std::uint32_t y) { return precedes(v[x], v[y], axis); };
         std::uint32_t l = lo, r = hi;
         for (;;) {
             if (r <= l + 1) {
