@@ -592,6 +592,65 @@ inline void widen(TkdBounds& box, const TkdBounds& other)
     }
 }
 
+// Whether the partition's scans stop at p: the scan up from the left stops at a record that does
+// not precede the pivot (`up`), the scan down from the right at one the pivot does not precede.
+// Two numbers that differ decide without a branch to mispredict; equal values and NaN take the
+// full order.
+template <int A, class C> inline bool stopsScan(const C& p, const C& pivot, bool up)
+{
+    const auto v = coord<A>(p), w = coord<A>(pivot);
+    const bool below = v < w, above = w < v;
+    if (!(below | above)) [[unlikely]]
+        return up ? !precedesOnTie<A>(p, pivot) : !precedesOnTie<A>(pivot, p);
+    return up ? !below : !above;
+}
+
+// The long stretches of the partition of records lo..hi around `pivot`, done in blocks. Both
+// scans of the partition stop at records on the wrong side and the two are exchanged, the k-th
+// stop of the upward scan with the k-th stop of the downward one, until the scans cross. While
+// the stretch between them is long, the stops of a block of each scan are found first (the
+// records there have not moved yet), then exchanged in that same pairing; `i` and `j` are left at
+// the last pair exchanged, where the plain scans continue, so the records end up exactly where
+// the plain scans put them.
+template <int A, std::uint32_t kBlock, class T>
+void partitionBlocks(
+    TkdRecord<T>* rec, const TkdXYZ<TkdCoord<T>>& pivot, std::uint32_t& i, std::uint32_t& j)
+{
+    std::uint8_t upStops[kBlock], downStops[kBlock];
+    std::uint32_t upCount = 0, upUsed = 0, downCount = 0, downUsed = 0;
+    std::uint32_t upBase = 0, downBase = 0;
+    std::uint32_t upFront = i, downFront = j; // the records the scans have looked at end here
+    while (downFront - upFront > 2 * kBlock + 1) {
+        if (upUsed == upCount) {
+            upBase = upFront + 1;
+            upCount = upUsed = 0;
+            for (std::uint32_t t = 0; t < kBlock; ++t) {
+                upStops[upCount] = static_cast<std::uint8_t>(t);
+                upCount += stopsScan<A>(rec[upBase + t].xyz(), pivot, true);
+            }
+            upFront += kBlock;
+        }
+        if (downUsed == downCount) {
+            downBase = downFront - 1;
+            downCount = downUsed = 0;
+            for (std::uint32_t t = 0; t < kBlock; ++t) {
+                downStops[downCount] = static_cast<std::uint8_t>(t);
+                downCount += stopsScan<A>(rec[downBase - t].xyz(), pivot, false);
+            }
+            downFront -= kBlock;
+        }
+        const std::uint32_t pairs = std::min(upCount - upUsed, downCount - downUsed);
+        for (std::uint32_t t = 0; t < pairs; ++t)
+            rec[upBase + upStops[upUsed + t]].swapPoint(rec[downBase - downStops[downUsed + t]]);
+        if (pairs > 0) {
+            i = upBase + upStops[upUsed + pairs - 1];
+            j = downBase - downStops[downUsed + pairs - 1];
+            upUsed += pairs;
+            downUsed += pairs;
+        }
+    }
+}
+
 // The median-of-three partitioning quickselect over the records lo..hi along axis A:
 // afterwards position k holds the record that a full sort in kd order would put there, none
 // before it follows it and none after it precedes it. Only the point pointers move (every record
@@ -621,6 +680,9 @@ const T* selectKthOn(TkdRecord<T>* rec, std::uint32_t lo, std::uint32_t hi, std:
         const auto pivot = rec[l + 1].xyz();
         const T* pivotPtr = rec[l + 1].point;
         std::uint32_t i = l + 1, j = r;
+        // Long blocks while the stretch is long, then short ones; the plain scans finish.
+        partitionBlocks<A, 64>(rec, pivot, i, j);
+        partitionBlocks<A, 12>(rec, pivot, i, j);
         for (;;) {
             do
                 ++i;

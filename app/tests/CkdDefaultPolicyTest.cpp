@@ -550,6 +550,132 @@ TEST(CkdDefaultPolicy, APoolOfManyBlocksGivesTheSameTree)
     }
 }
 
+// The build as it is defined, one step after the other over an array of point pointers: the
+// median-of-three partitioning quickselect in kd order at every node (NaN counts as above every
+// number), the left half over lo..k, the right over k + 1..hi.
+template <class T> class CreferenceBuild
+{
+public:
+    explicit CreferenceBuild(const std::vector<T>& points)
+    {
+        for (const T& p : points)
+            order.push_back(&p);
+        const std::uint32_t n = static_cast<std::uint32_t>(order.size());
+        if (n < 2)
+            return;
+        const std::uint32_t k = (n - 1) / 2;
+        select(0, n - 1, k, 0);
+        build(0, k, 1);
+        build(k + 1, n - 1, 1);
+    }
+    std::vector<const T*> order;
+
+private:
+    static int compare(double a, double b)
+    {
+        if (a < b)
+            return -1;
+        if (b < a)
+            return 1;
+        const bool aNaN = a != a, bNaN = b != b;
+        return aNaN == bNaN ? 0 : (aNaN ? 1 : -1);
+    }
+    static bool precedes(const T* p, const T* q, int axis)
+    {
+        for (int i = 0; i < 3; ++i) {
+            const int a = (axis + i) % 3;
+            if (const int c = compare(coordAt(wide(*p), a), coordAt(wide(*q), a)))
+                return c < 0;
+        }
+        return false;
+    }
+    void build(std::uint32_t lo, std::uint32_t hi, int depth)
+    {
+        if (hi <= lo)
+            return;
+        const std::uint32_t k = lo + (hi - lo) / 2;
+        select(lo, hi, k, depth % 3);
+        build(lo, k, depth + 1);
+        build(k + 1, hi, depth + 1);
+    }
+    void select(std::uint32_t lo, std::uint32_t hi, std::uint32_t k, int axis)
+    {
+        auto& v = order;
+        const auto before
+            = [&](std::uint32_t x, std::uint32_t y) { return precedes(v[x], v[y], axis); };
+        std::uint32_t l = lo, r = hi;
+        for (;;) {
+            if (r <= l + 1) {
+                if (r == l + 1 && before(r, l))
+                    std::swap(v[l], v[r]);
+                return;
+            }
+            const std::uint32_t m = (l + r) / 2;
+            std::swap(v[m], v[l + 1]);
+            if (before(r, l))
+                std::swap(v[l], v[r]);
+            if (before(r, l + 1))
+                std::swap(v[l + 1], v[r]);
+            if (before(l + 1, l))
+                std::swap(v[l], v[l + 1]);
+            const T* pivot = v[l + 1];
+            std::uint32_t i = l + 1, j = r;
+            for (;;) {
+                do
+                    ++i;
+                while (i <= hi && precedes(v[i], pivot, axis));
+                do
+                    --j;
+                while (precedes(pivot, v[j], axis));
+                if (j < i)
+                    break;
+                std::swap(v[i], v[j]);
+            }
+            v[l + 1] = v[j];
+            v[j] = pivot;
+            if (j >= k)
+                r = j - 1;
+            if (j <= k)
+                l = i;
+        }
+    }
+};
+
+// Which of equal points each record holds is part of the result: a search returns the one its
+// walk visits last, and thinning keeps the first as the seed.
+TEST(CkdDefaultPolicy, TheBuildLeavesEveryRecordWhereTheQuickselectPutsIt)
+{
+    const auto check = [](const auto& cloud) {
+        using T = typename std::decay_t<decltype(cloud)>::value_type;
+        CkdDefaultPolicy<T, 3> tree;
+        tree.setPoints(cloud);
+        const CreferenceBuild<T> reference(cloud);
+        ASSERT_EQ(reference.order.size(), tree.recordCount);
+        for (std::uint32_t i = 0; i < tree.recordCount; ++i)
+            ASSERT_EQ(reference.order[i], tree.records[i].point) << "record " << i;
+    };
+    // Coordinates from a few values, so that many points are equal on one axis or on all three;
+    // some NaN coordinates; sizes around the small ranges and large enough for long partitions.
+    std::mt19937 random(11);
+    for (const int n : { 2, 3, 7, 17, 100, 4000, 30000 }) {
+        SCOPED_TRACE(std::to_string(n) + " points");
+        std::vector<Cpoint3<float>> floats;
+        std::vector<Cpoint3<double>> doubles;
+        for (int i = 0; i < n; ++i) {
+            const auto value = [&] {
+                const unsigned v = random() % 23;
+                return v == 22 ? std::numeric_limits<double>::quiet_NaN() : 0.5 * (v % 11);
+            };
+            const double x = value(), y = value(), z = random() % 3 == 0 ? 1.0 : value();
+            floats.push_back(Cpoint3<float>(float(x), float(y), float(z)));
+            doubles.push_back(Cpoint3<double>(x + 1e-9 * (i % 3), y, z));
+        }
+        check(floats);
+        check(doubles);
+        check(randomCloud<Cpoint3<float>>(n, 12));
+    }
+}
+
 TEST(CkdDefaultPolicy, APoolThatNeverFitsFailsSetPoints)
 {
     using D = Cpoint3<double>;
