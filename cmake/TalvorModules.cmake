@@ -167,6 +167,27 @@ function(add_module_test name)
                          PROPERTIES TIMEOUT 300
                          ENVIRONMENT "ASAN_OPTIONS=allocator_may_return_null=1"
                          ${ARG_TEST_PROPERTIES})
+    if(TALVOR_SANITIZE)
+        talvor_sanitizer_environment(${name})
+    endif()
+endfunction()
+
+# In the sanitizer build, the tests of <name> run with the sanitizers' options: undefined
+# behaviour stops the test with a stack, and LeakSanitizer skips the reports listed in
+# cmake/lsan.supp (leaks inside system libraries). The tests are only known when CTest runs
+# the discovery, and one ENVIRONMENT value of gtest_discover_tests cannot hold a list, so a
+# CTest include file run after the discovery sets the variables on the discovered tests.
+function(talvor_sanitizer_environment name)
+    set(env
+        "ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1"
+        "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
+        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
+    set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}_sanitizer_env.cmake)
+    file(WRITE ${file}
+         "if(${name}_TESTS)\n"
+         "    set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${env}\")\n"
+         "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
 endfunction()
 
 # add_module_program(<name> SOURCES ... DEPS ... [COMMENT text] [TAG_NAME name] [VERSION a.b.c.d]

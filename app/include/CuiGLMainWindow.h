@@ -48,7 +48,7 @@ public:
     /// "config.ini" lives; a non-empty `fileToLoad` goes into `fileList`.
     CuiGLMainWindow(
         Qt::WindowFlags flags, const std::string& appDir, const std::string& fileToLoad);
-    /// Writes the settings; the scene's objects are not deleted.
+    /// Writes the settings and deletes the objects left in the scene.
     ~CuiGLMainWindow() override;
 
     /// A new, empty menu without parent: no menu for hiding tool bars and docks.

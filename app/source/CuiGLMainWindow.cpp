@@ -125,10 +125,12 @@ CuiGLMainWindow::CuiGLMainWindow(
 CuiGLMainWindow::~CuiGLMainWindow()
 {
     appConfig.end(appDir, *this);
-    // The manager before the view whose scene it watches; the scene's objects stay (they are
-    // the scene's, which is not asked to delete them here).
+    // The manager before the view whose scene it watches.
     delete objManager;
     objManager = nullptr;
+    // The scene's destructor leaves its objects alone, so the window that filled the scene
+    // empties it while the view still lives; otherwise every closed window leaks its objects.
+    glView->scene.clear();
     delete progress;
     delete versionInfo;
     // Docks that never entered the window are no Qt children of it.

@@ -25,7 +25,7 @@
 
 namespace {
 
-// Reads a button's receiver count, which QObject keeps protected.
+// Names QObject's protected receiver count publicly (used through a member pointer).
 class TpeekButton : public QToolButton
 {
 public:
@@ -261,8 +261,9 @@ TEST(CuiDocks, FitButtonsChooseTheShapeOnceEachAndShowTheParametersForIterativeF
         EXPECT_EQ(c.button->iconSize(), QSize(24, 24));
         EXPECT_EQ(c.button->minimumSize(), QSize(32, 32));
         EXPECT_FALSE(c.button->icon().isNull());
-        const auto* peek = static_cast<const TpeekButton*>(c.button);
-        EXPECT_EQ(peek->receivers(SIGNAL(clicked())), 1);
+        // Through a pointer to QObject's member: the button is no TpeekButton to cast to.
+        const auto receivers = &TpeekButton::receivers;
+        EXPECT_EQ((c.button->*receivers)(SIGNAL(clicked())), 1);
         QTest::mouseClick(c.button, Qt::LeftButton);
         EXPECT_EQ(dock->fitType, c.type);
         EXPECT_EQ(dock->groupBoxParam->isVisible(), c.parameters);

@@ -237,6 +237,30 @@ TEST_F(MainWindow, ClosingWritesTheSettingsBesideTheProgram)
     EXPECT_EQ(again.size(), size);
 }
 
+// Closing the window used to leave the objects of its scene undeleted.
+TEST_F(MainWindow, ClosingDeletesTheObjectsOfTheScene)
+{
+    struct Tcounted : Cloud
+    {
+        explicit Tcounted(int& deleted)
+            : deleted(deleted)
+        {
+        }
+        ~Tcounted() override { ++deleted; }
+        int& deleted;
+    };
+    int deleted = 0;
+    for (int i = 0; i < 2; ++i) {
+        auto* cloud = new Tcounted(deleted);
+        std::vector<math::Cpoint3<float>> points { { 0, 0, 0 }, { 1, 1, float(i) } };
+        cloud->setPoints(points);
+        window->objManager->addObject(cloud);
+    }
+    ASSERT_EQ(window->glView->scene.objects.size(), 2u);
+    window.reset();
+    EXPECT_EQ(deleted, 2);
+}
+
 TEST(MainWindowStart, AFileArgumentIsInTheLoadListBeforeTheWindowIsShown)
 {
     testFiles::CtempDir dir;

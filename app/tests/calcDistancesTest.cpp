@@ -112,8 +112,10 @@ TEST(calcDistances, EqualsBruteForceForEveryTypePair)
 TEST(calcDistances, APointAtTheMaximalDistanceIsFoundOneBeyondItIsNot)
 {
     using D = Cpoint3<double>;
+    // The tree points into the reference cloud, so the cloud outlives the searches.
+    const std::vector<D> reference { { 0, 0, 0 }, { 100, 0, 0 } };
     TkdContext<D> context;
-    context.tree.setPoints(std::vector<D> { { 0, 0, 0 }, { 100, 0, 0 } });
+    context.tree.setPoints(reference);
     const std::vector<D> measured { { 2, 0, 0 }, { 0, 2.0000015, 0 } };
     std::vector<double> distances;
     kora3D::calcDistances(context, measured, distances, 2.0);
@@ -133,8 +135,9 @@ TEST(calcDistances, ACloudAgainstItselfIsZeroEverywhere)
 TEST(calcDistances, TheListLengthDecidesWhetherOldEntriesStay)
 {
     using D = Cpoint3<double>;
+    const std::vector<D> reference { { 0, 0, 0 } };
     TkdContext<D> context;
-    context.tree.setPoints(std::vector<D> { { 0, 0, 0 } });
+    context.tree.setPoints(reference);
     const std::vector<D> measured { { 1, 0, 0 }, { 9, 0, 0 } };
     const struct
     {
