@@ -68,6 +68,8 @@ public:
     /// (also for 2^32 points or more) or when the build failed for a non-empty set (the failure
     /// is logged first); an empty set gives an unbuilt tree without an exception.
     void setPoints(const std::vector<T>& points);
+    /// The tree points into the cloud, so a cloud that is gone after the call is refused.
+    void setPoints(std::vector<T>&& points) = delete;
     /// The same over every point of every scan line, lines in order (only for
     /// `math::Cpoint3<double>` trees).
     void setPoints(const TscanLines& lines);

@@ -402,7 +402,8 @@ TEST(CkdDefaultPolicy, EmptySingleAndNegativeCases)
     using D = Cpoint3<double>;
     std::vector<kora3D::TkdRecord<D>*> found { nullptr };
     CkdDefaultPolicy<D, 3> empty;
-    EXPECT_NO_THROW(empty.setPoints(std::vector<D>()));
+    const std::vector<D> none;
+    EXPECT_NO_THROW(empty.setPoints(none));
     EXPECT_FALSE(empty.built);
     EXPECT_EQ(nullptr, empty.searchNearest(D(0, 0, 0), 1e9));
     EXPECT_EQ(nullptr, empty.searchNearestApprox(D(0, 0, 0)));

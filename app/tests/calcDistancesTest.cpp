@@ -159,7 +159,8 @@ TEST(calcDistances, AnEmptyReferenceLeavesEveryEntryMinusOne)
 {
     using D = Cpoint3<double>;
     TkdContext<D> context;
-    context.tree.setPoints(std::vector<D>());
+    const std::vector<D> none;
+    context.tree.setPoints(none);
     const auto measured = randomCloud<D>(10, 4);
     for (const double maxDist : { 0.0, 5.0 }) {
         std::vector<double> distances;

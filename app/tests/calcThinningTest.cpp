@@ -235,7 +235,8 @@ TEST(calcThinning, BelowAHundredPointsTheProgressStepsOncePerRecord)
 TEST(calcThinning, AnUnbuiltTreeLeavesTheOutputUntouched)
 {
     TkdContext<D> context;
-    context.tree.setPoints(std::vector<D>());
+    const std::vector<D> none;
+    context.tree.setPoints(none);
     std::vector<D> out { D(1, 2, 3) };
     kora3D::calcThinning(out, context, 0, 1.0, 0.0);
     ASSERT_EQ(1u, out.size());
