@@ -17,11 +17,15 @@ set(TALVOR_BUILD_DATE "${_talvor_month} ${_talvor_day} ${_talvor_year}")
 
 # Flags every target of the tree gets.
 function(talvor_common_flags target)
+    # A compiler cache with a base directory hands the compiler the source path relative to the
+    # build folder, so that form is mapped too.
+    file(RELATIVE_PATH _talvor_relative_source "${CMAKE_CURRENT_BINARY_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
     target_compile_options(${target} PRIVATE
         -Wall -Wextra -Wno-unused-parameter
         $<$<CONFIG:Release>:-O2>
         # __FILE__ becomes "./source/<dir>/<file>.cpp": the throw-site form of the error model.
-        -fmacro-prefix-map=${CMAKE_CURRENT_SOURCE_DIR}/=./)
+        -fmacro-prefix-map=${CMAKE_CURRENT_SOURCE_DIR}/=./
+        -fmacro-prefix-map=${_talvor_relative_source}/=./)
     if(TALVOR_SANITIZE)
         target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
         target_link_options(${target} PRIVATE -fsanitize=address,undefined)
