@@ -494,3 +494,29 @@ TEST(Cscene_io, TheFlagChangesOnlyTheSensorsTypeNames)
     own.replace(at, ownType.size(), "type=\"SensorCamera\"");
     EXPECT_EQ(standard, own);
 }
+
+// The keys carried the namespace, so translation files keyed by the class's own name missed them.
+TEST(Cscene_io, ErrorTable)
+{
+    struct Tcase
+    {
+        int id;
+        const char* key;
+        const char* text;
+    };
+    const Tcase cases[] = {
+        { 24, "Cscene_io::Cthrow::ERR_IO_HARDWARECREATE",
+            "Folgende Hardwareknoten konnten nicht erstellt werden. %0." },
+        { 25, "Cscene_io::Cthrow::ERR_IO_HARDWARETYPE",
+            "Bei einem Hardwareknoten wurde keine Typenbezeichnung gefunden." },
+        { 26, "Cscene_io::Cthrow::ERR_IO_HARDWAREID",
+            "Bei einem Hardwareknoten wurde keine Typenbezeichnung gefunden." },
+        { 27, "Cscene_io::Cthrow::ERR_IO_RESSOURCE", "Fehler bem Laden der Ressorce (%0)." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const Cscene_io::Cthrow ex(c.id, std::string());
+        EXPECT_STREQ(c.key, ex.id2tab(c.id).key);
+        EXPECT_STREQ(c.text, ex.id2tab(c.id).text);
+    }
+}
