@@ -3,6 +3,7 @@
 #include "CserialBuffer.h"
 #include "platform/Psystem.h"
 #include "testDeadline.h"
+#include "testErrorTable.h"
 #include "testFiles.h"
 #include "testLogRecorder.h"
 #include "testSerialPeer.h"
@@ -368,13 +369,7 @@ TEST(CcommSerial, ClosedPortRefusesIo)
 
 TEST(CcommSerial, ErrorTables)
 {
-    struct Tcase
-    {
-        int id;
-        const char* key;
-        const char* text;
-    };
-    const Tcase cases[] = {
+    testErrorTable::expectRows<CcommSerial::Cthrow>({
         { 24, "CthrowCommDevice::ERR_ISCONNECT",
             "Kommunikations-Device bereits geöffnet! Zuerst schliessen!" },
         { 25, "CthrowCommDevice::ERR_NOCONNECT", "Kommunikations-Device noch nicht geöffnet!" },
@@ -394,13 +389,7 @@ TEST(CcommSerial, ErrorTables)
         { 37, "CcommSerial::Cthrow::ERR_BADCHARSZ", "Ungültige Anzahl von Datenbits!" },
         { 38, "CcommSerial::Cthrow::ERR_BADSTOPBIT", "Ungültige Anzahl von Stopbits!" },
         { 39, "CcommSerial::Cthrow::ERR_BADPARITY", "Ungültige Parity!" },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.key);
-        const CcommSerial::Cthrow ex(c.id, std::string());
-        EXPECT_STREQ(c.key, ex.id2tab(c.id).key);
-        EXPECT_STREQ(c.text, ex.id2tab(c.id).text);
-    }
+    });
     // The device's own table does not hold the serial port's ids.
     EXPECT_EQ(nullptr, CthrowCommDevice(31, std::string()).id2tab(31).key);
 }

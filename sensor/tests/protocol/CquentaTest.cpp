@@ -2,6 +2,7 @@
 
 #include "protocol/CthrowQuenta.h"
 #include "testDeadline.h"
+#include "testErrorTable.h"
 #include "testFiles.h"
 #include "testLogRecorder.h"
 #include "testTelegram.h"
@@ -467,13 +468,7 @@ TEST(Cquenta, ConnectFailureClosesTheLine)
 
 TEST(Cquenta, ErrorTable)
 {
-    struct Tcase
-    {
-        int id;
-        const char* key;
-        const char* text;
-    };
-    const Tcase cases[] = {
+    testErrorTable::expectRows<CthrowQuenta>({
         { 24, "CthrowQuenta::ERR_protCOMMUN", "Fehler bei der Übertragung eines Telegramms." },
         { 25, "CthrowQuenta::ERR_protPARITY", "Paritätsfehler bei Kommunikation." },
         { 26, "CthrowQuenta::ERR_protBCC", "Blockprüfsummenfehler bei Kommunikation." },
@@ -483,11 +478,5 @@ TEST(Cquenta, ErrorTable)
         { 30, "CthrowQuenta::ERR_protCODE", "Steuercode ungültig." },
         { 31, "CthrowQuenta::ERR_protORDER", "Falscher Befehl." },
         { 32, "CthrowQuenta::ERR_protDATA", "Empfangene Daten sind inkonsistent." },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.key);
-        const CthrowQuenta ex(c.id, std::string());
-        EXPECT_STREQ(c.key, ex.id2tab(c.id).key);
-        EXPECT_STREQ(c.text, ex.id2tab(c.id).text);
-    }
+    });
 }

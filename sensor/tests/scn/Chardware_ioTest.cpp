@@ -3,6 +3,7 @@
 #include "CxmlNode.h"
 #include "CxmlThrow.h"
 #include "scn/ChardwareManager.h"
+#include "testErrorTable.h"
 #include "testFiles.h"
 
 #include <filesystem>
@@ -401,21 +402,9 @@ TEST_F(Chardware_ioFiles, ManagerListsGoThroughFilesAndStreams)
 
 TEST(Chardware_io, ErrorTableKeysCarryTheNamespace)
 {
-    struct Tcase
-    {
-        int id;
-        const char* key;
-        const char* text;
-    };
-    const Tcase cases[] = {
+    testErrorTable::expectRows<Chardware_io::Cthrow>({
         { 24, "scan::Chardware_io::Cthrow::XML_NODE_FOUND",
             "Eintrag '%0' konnten in der XML-Struktur nicht gefunden werden. " },
         { 25, "scan::Chardware_io::Cthrow::IO_RESSOURCE", "Fehler bem Laden der Ressorce (%0)." },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.key);
-        const Chardware_io::Cthrow ex(c.id, std::string());
-        EXPECT_STREQ(c.key, ex.id2tab(c.id).key);
-        EXPECT_STREQ(c.text, ex.id2tab(c.id).text);
-    }
+    });
 }

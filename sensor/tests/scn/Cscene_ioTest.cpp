@@ -15,6 +15,7 @@
 #include "scn/CsensorCameraLaser.h"
 #include "scn/CsensorComposite.h"
 #include "scn/CsensorManager.h"
+#include "testErrorTable.h"
 #include "testFiles.h"
 #include "testMotionDriver.h"
 #include "testSceneXml.h"
@@ -498,13 +499,7 @@ TEST(Cscene_io, TheFlagChangesOnlyTheSensorsTypeNames)
 // The keys carried the namespace, so translation files keyed by the class's own name missed them.
 TEST(Cscene_io, ErrorTable)
 {
-    struct Tcase
-    {
-        int id;
-        const char* key;
-        const char* text;
-    };
-    const Tcase cases[] = {
+    testErrorTable::expectRows<Cscene_io::Cthrow>({
         { 24, "Cscene_io::Cthrow::ERR_IO_HARDWARECREATE",
             "Folgende Hardwareknoten konnten nicht erstellt werden. %0." },
         { 25, "Cscene_io::Cthrow::ERR_IO_HARDWARETYPE",
@@ -512,11 +507,5 @@ TEST(Cscene_io, ErrorTable)
         { 26, "Cscene_io::Cthrow::ERR_IO_HARDWAREID",
             "Bei einem Hardwareknoten wurde keine Typenbezeichnung gefunden." },
         { 27, "Cscene_io::Cthrow::ERR_IO_RESSOURCE", "Fehler bem Laden der Ressorce (%0)." },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.key);
-        const Cscene_io::Cthrow ex(c.id, std::string());
-        EXPECT_STREQ(c.key, ex.id2tab(c.id).key);
-        EXPECT_STREQ(c.text, ex.id2tab(c.id).text);
-    }
+    });
 }
