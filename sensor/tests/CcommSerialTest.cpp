@@ -2,13 +2,17 @@
 
 #include "CserialBuffer.h"
 #include "platform/Psystem.h"
+#include "testDeadline.h"
+#include "testErrorTable.h"
 #include "testFiles.h"
 #include "testLogRecorder.h"
 #include "testSerialPeer.h"
 #include "testSupport.h"
 
 #include <cerrno>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +22,15 @@ using Tbytes = std::vector<unsigned char>;
 namespace {
 
 constexpr int kPort = 7;
+
+/// `port.read(drain)`, bounded: a read that does not end fails the test within seconds.
+std::uint32_t boundedRead(CcommSerial& port, bool drain)
+{
+    return testDeadline::within("CcommSerial::read(" + std::string(drain ? "true" : "false")
+            + ") on " + port.portName() + " (WRTO " + std::to_string(port.getTimeouts().WRTO)
+            + " ms, wait between characters " + std::to_string(port.waitTimeout()) + " ms)",
+        [&port, drain] { return port.read(drain); });
+}
 
 /// A port on the peer's line, framing "<" ... ">" messages.
 struct Tline
@@ -32,6 +45,8 @@ struct Tline
         port.setPort(kPort);
         port.getTimeouts().WRTO = wrto;
     }
+
+    std::uint32_t read(bool drain) { return boundedRead(port, drain); }
 };
 
 Tbytes bytesOf(const std::string& s)
@@ -55,6 +70,33 @@ std::vector<std::string> warnings(const TlogRecorder& log)
     }
     return out;
 }
+
+// The waits of the next tests: a reply must begin within WRTO; once bytes have come, silence
+// longer than RTO + 100 ms ends the read. A short gap lies well inside that wait, a long gap
+// well beyond it and well inside WRTO, so that a read which never changes to the wait between
+// characters, or which ignores `drain`, gives another result.
+constexpr int kWrto = 4000;
+constexpr int kRto = 600;
+constexpr auto kShortGap = std::chrono::milliseconds(100);
+constexpr auto kLongGap = std::chrono::milliseconds(1800);
+
+/// A line whose peer answers the next chunk with `first`, then after `gap` sends `second`.
+struct TgapLine : Tline
+{
+    TgapLine(const std::string& first, std::chrono::milliseconds gap, const std::string& second)
+        : Tline(kWrto)
+    {
+        port.getTimeouts().RTO = kRto;
+        port.open();
+        peer.respond([this, first, gap, second](const Tbytes&) {
+            peer.send(bytesOf(first));
+            std::this_thread::sleep_for(gap);
+            return bytesOf(second);
+        });
+        const Tbytes ask = bytesOf("?");
+        port.write(ask.data(), 1);
+    }
+};
 
 } // namespace
 
@@ -84,7 +126,7 @@ TEST(CcommSerial, ReadReturnsOnTheFirstFrameOrAfterSilence)
         line.peer.answerAlways(bytesOf("xx<one><two>"));
         const Tbytes ask = bytesOf("?");
         line.port.write(ask.data(), 1);
-        const std::uint32_t held = line.port.read(drain);
+        const std::uint32_t held = line.read(drain);
         EXPECT_EQ(bytesOf("<one>"), message(line.buffer));
         if (drain) {
             // Draining collects until the line is silent: the second frame is held as well.
@@ -94,12 +136,40 @@ TEST(CcommSerial, ReadReturnsOnTheFirstFrameOrAfterSilence)
     }
 }
 
+// A read that ignored `drain` passed: the drain test's frames came in one write.
+TEST(CcommSerial, DrainCollectsFramesWrittenApartUntilTheLineFallsSilent)
+{
+    {
+        SCOPED_TRACE("short gap");
+        TgapLine line("<one>", kShortGap, "<two>");
+        EXPECT_EQ(10u, line.read(true));
+        EXPECT_EQ(bytesOf("<one>"), message(line.buffer));
+        EXPECT_EQ(bytesOf("<two>"), message(line.buffer));
+    }
+    {
+        SCOPED_TRACE("long gap");
+        TgapLine line("<one>", kLongGap, "<two>");
+        EXPECT_EQ(5u, line.read(true));
+        EXPECT_EQ(bytesOf("<one>"), message(line.buffer));
+        // The second frame is not lost: the next read takes it.
+        EXPECT_EQ(5u, line.read(false));
+        EXPECT_EQ(bytesOf("<two>"), message(line.buffer));
+    }
+}
+
+// A read that kept waiting up to WRTO between characters passed: no test had such a gap.
+TEST(CcommSerial, GapInsideAFrameLongerThanTheWaitBetweenCharactersEndsTheRead)
+{
+    TgapLine line("<on", kLongGap, "e>");
+    EXPECT_EQ(kRto + 100, line.port.waitTimeout());
+    expectThrow<CcommSerial::Cthrow>([&] { line.read(false); }, CthrowCommDevice::ERR_RECV_TIMEOUT);
+}
+
 TEST(CcommSerial, ReadWithoutReplyTimesOut)
 {
     Tline line(50);
     line.port.open();
-    expectThrow<CcommSerial::Cthrow>(
-        [&] { line.port.read(false); }, CthrowCommDevice::ERR_RECV_TIMEOUT);
+    expectThrow<CcommSerial::Cthrow>([&] { line.read(false); }, CthrowCommDevice::ERR_RECV_TIMEOUT);
 }
 
 TEST(CcommSerial, ReadReturnsAtOnceWithAMessageBuffered)
@@ -108,9 +178,9 @@ TEST(CcommSerial, ReadReturnsAtOnceWithAMessageBuffered)
     line.port.open();
     line.peer.send(bytesOf("<ready>"));
     ASSERT_TRUE(line.peer.waitPending(7));
-    line.port.read(false);
+    line.read(false);
     // The peer stays silent: a read that waited for more would time out and throw.
-    EXPECT_EQ(7u, line.port.read(false));
+    EXPECT_EQ(7u, line.read(false));
     EXPECT_EQ(bytesOf("<ready>"), message(line.buffer));
 }
 
@@ -121,7 +191,7 @@ TEST(CcommSerial, FloodEndsInOverflow)
     line.port.open();
     line.peer.send(Tbytes(200, 'a'));
     ASSERT_TRUE(line.peer.waitPending(200));
-    expectThrow<CthrowCommDevice>([&] { line.port.read(false); }, CthrowCommDevice::ERR_BUFFOFL);
+    expectThrow<CthrowCommDevice>([&] { line.read(false); }, CthrowCommDevice::ERR_BUFFOFL);
     EXPECT_EQ(64u, line.buffer.ring().count());
 }
 
@@ -136,7 +206,8 @@ TEST(CcommSerial, DeadPeerGivesErrors)
     port.getTimeouts().WRTO = 5000;
     port.open();
     peer.reset(); // the master side closes: the line is hung up
-    expectThrow<CcommSerial::Cthrow>([&] { port.read(false); }, CcommSerial::Cthrow::ERR_RECV);
+    expectThrow<CcommSerial::Cthrow>(
+        [&] { boundedRead(port, false); }, CcommSerial::Cthrow::ERR_RECV);
     const Tbytes data = bytesOf("x");
     expectThrow<CcommSerial::Cthrow>(
         [&] { port.write(data.data(), 1); }, CcommSerial::Cthrow::ERR_SEND);
@@ -298,13 +369,7 @@ TEST(CcommSerial, ClosedPortRefusesIo)
 
 TEST(CcommSerial, ErrorTables)
 {
-    struct Tcase
-    {
-        int id;
-        const char* key;
-        const char* text;
-    };
-    const Tcase cases[] = {
+    testErrorTable::expectRows<CcommSerial::Cthrow>({
         { 24, "CthrowCommDevice::ERR_ISCONNECT",
             "Kommunikations-Device bereits geöffnet! Zuerst schliessen!" },
         { 25, "CthrowCommDevice::ERR_NOCONNECT", "Kommunikations-Device noch nicht geöffnet!" },
@@ -324,13 +389,7 @@ TEST(CcommSerial, ErrorTables)
         { 37, "CcommSerial::Cthrow::ERR_BADCHARSZ", "Ungültige Anzahl von Datenbits!" },
         { 38, "CcommSerial::Cthrow::ERR_BADSTOPBIT", "Ungültige Anzahl von Stopbits!" },
         { 39, "CcommSerial::Cthrow::ERR_BADPARITY", "Ungültige Parity!" },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.key);
-        const CcommSerial::Cthrow ex(c.id, std::string());
-        EXPECT_STREQ(c.key, ex.id2tab(c.id).key);
-        EXPECT_STREQ(c.text, ex.id2tab(c.id).text);
-    }
+    });
     // The device's own table does not hold the serial port's ids.
     EXPECT_EQ(nullptr, CthrowCommDevice(31, std::string()).id2tab(31).key);
 }

@@ -90,15 +90,15 @@ public:
     void scalePointCloud();
 
     /// Replaces the normal line of every line in a scan-line range (the normal lines first grow
-    /// to the number of point lines). Normals are fitted at the even positions of a line: the
-    /// neighbours within `radius` in the point's record, then in the object's next and previous
-    /// records (cyclic; with fewer than three records a record is searched more than once and
-    /// its points count more than once). With more than 5 neighbours the normal is the unit
-    /// normal of their plane (`fitPlaneGeomFast`, 50 iterations, 1e-6), turned towards the
-    /// record's view point; otherwise, and where the plane cannot be fitted, (0, 0, 0). An odd
-    /// position below the last gets the mean of its two neighbours (not normalised), the last
-    /// position a copy of the one before. Lines of fewer than 2 points get zero normals. Sets
-    /// state bit 30.
+    /// to the number of point lines). Normals are fitted at every even position of a line (the
+    /// last one too): the neighbours within `radius` in the point's record, then in the object's
+    /// next and previous records (cyclic; with fewer than three records a record is searched
+    /// more than once and its points count more than once). With more than 5 neighbours the
+    /// normal is the unit normal of their plane (`fitPlaneGeomFast`, 50 iterations, 1e-6),
+    /// turned towards the record's view point; otherwise, and where the plane cannot be fitted,
+    /// (0, 0, 0). An odd position below the last gets the mean of its two neighbours (not
+    /// normalised), the last position a copy of the one before. Lines of fewer than 2 points get
+    /// zero normals. Sets state bit 30.
     void calcNormals(double radius);
 
     /// `reOrderScanline` on every scan-line record with its source point; sets bit 31.

@@ -22,9 +22,8 @@ class DETREL_EXPORT CsensorCameraProjector : public CsensorSingle
 public:
     ~CsensorCameraProjector() override;
 
-    /// A new camera-projector sensor with the id; the unsigned argument is not used. The caller
-    /// owns it.
-    static Csensor3d* objectCreate(const std::string& id, unsigned unused);
+    /// A new camera-projector sensor with the id; the caller owns it.
+    static Csensor3d* objectCreate(const std::string& id);
     static const char* objectName() { return "SensorCameraProjector"; }
     static enSensType classType() { return ST_CAMERA_PROJECTOR; }
 

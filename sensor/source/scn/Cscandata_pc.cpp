@@ -282,8 +282,10 @@ void Cscandata_pc::calcNormals(double radius)
                     const size_t n = line.size();
                     computed.assign(n, P3(0, 0, 0));
                     if (n >= 2) {
-                        // The last position is a copy of the one before, so it is not fitted.
-                        for (size_t k = 0; k + 1 < n; k += 2) {
+                        // Every even position is fitted, the last one too on a line of odd
+                        // length: the odd position before it is the mean of its two
+                        // neighbours, and only then the last position becomes a copy of it.
+                        for (size_t k = 0; k < n; k += 2) {
                             P3 p = line[k];
                             neighbours.clear();
                             getNearestPoints(p, R, neighbours, limit);

@@ -26,13 +26,13 @@ namespace scan {
 CORE_THROW_DEFINE(Cscene_io::Cthrow, Cthrow, CthrowBase)
 
 const CbaseTransl::TtabTransl Cscene_io::Cthrow::errStr[] = {
-    { 24, "scan::Cscene_io::Cthrow::ERR_IO_HARDWARECREATE",
+    { 24, "Cscene_io::Cthrow::ERR_IO_HARDWARECREATE",
         "Folgende Hardwareknoten konnten nicht erstellt werden. %0." },
-    { 25, "scan::Cscene_io::Cthrow::ERR_IO_HARDWARETYPE",
+    { 25, "Cscene_io::Cthrow::ERR_IO_HARDWARETYPE",
         "Bei einem Hardwareknoten wurde keine Typenbezeichnung gefunden." },
-    { 26, "scan::Cscene_io::Cthrow::ERR_IO_HARDWAREID",
+    { 26, "Cscene_io::Cthrow::ERR_IO_HARDWAREID",
         "Bei einem Hardwareknoten wurde keine Typenbezeichnung gefunden." },
-    { 27, "scan::Cscene_io::Cthrow::ERR_IO_RESSOURCE", "Fehler bem Laden der Ressorce (%0)." },
+    { 27, "Cscene_io::Cthrow::ERR_IO_RESSOURCE", "Fehler bem Laden der Ressorce (%0)." },
     { 0, nullptr, nullptr },
 };
 

@@ -55,7 +55,7 @@ CsensorCameraProjector::CsensorCameraProjector(const std::string& id)
 
 CsensorCameraProjector::~CsensorCameraProjector() = default;
 
-Csensor3d* CsensorCameraProjector::objectCreate(const std::string& id, unsigned)
+Csensor3d* CsensorCameraProjector::objectCreate(const std::string& id)
 {
     return new CsensorCameraProjector(id);
 }

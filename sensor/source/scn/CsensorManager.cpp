@@ -18,10 +18,12 @@ namespace scan {
 
 namespace {
 
-// The composite sensor is made from its id alone.
-Csensor3d* createComposite(const std::string& id, std::uint32_t)
+// The camera-projector and the composite sensor are made from their id alone; the table's one
+// form of creation function passes the element index as well, which they do not need.
+template <Csensor3d* (*create)(const std::string&)>
+Csensor3d* fromId(const std::string& id, std::uint32_t)
 {
-    return CsensorComposite::objectCreate(id);
+    return create(id);
 }
 
 } // namespace
@@ -35,8 +37,9 @@ CsensorManager::CsensorManager()
     m_creators.emplace(
         CsensorCameraLaser::objectName(), Tcreator { &CsensorCameraLaser::objectCreate, 0 });
     m_creators.emplace(CsensorCameraProjector::objectName(),
-        Tcreator { &CsensorCameraProjector::objectCreate, 0 });
-    m_creators.emplace(CsensorComposite::objectName(), Tcreator { &createComposite, 0 });
+        Tcreator { &fromId<&CsensorCameraProjector::objectCreate>, 0 });
+    m_creators.emplace(
+        CsensorComposite::objectName(), Tcreator { &fromId<&CsensorComposite::objectCreate>, 0 });
 }
 
 CsensorManager::~CsensorManager()

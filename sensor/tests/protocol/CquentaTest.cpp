@@ -1,6 +1,8 @@
 #include "protocol/Cquenta.h"
 
 #include "protocol/CthrowQuenta.h"
+#include "testDeadline.h"
+#include "testErrorTable.h"
 #include "testFiles.h"
 #include "testLogRecorder.h"
 #include "testTelegram.h"
@@ -53,6 +55,13 @@ std::string text(int id)
     return CthrowQuenta(id, std::string()).getErrStr(false);
 }
 
+/// "<command>" with control code <control> on port <kPort>.
+std::string describe(const std::string& command, int control)
+{
+    return "\"" + command + "\" with control code " + std::to_string(control) + " on COM"
+        + std::to_string(kPort);
+}
+
 /// A protocol whose line runs to a telegram peer.
 struct Tlink
 {
@@ -64,6 +73,25 @@ struct Tlink
         quenta.line().setPort(kPort);
         quenta.line().getTimeouts().WRTO = wrto;
         quenta.connect();
+    }
+
+    // The exchanges, bounded: one that does not end fails the test within seconds.
+    int sendShortTelegram(const std::string& command, int control)
+    {
+        return testDeadline::within("the reply to the short telegram " + describe(command, control),
+            [&] { return quenta.sendShortTelegram(command, control); });
+    }
+    void readData(const std::string& command, Tvec& data,
+        std::chrono::milliseconds limit = testDeadline::kLimit)
+    {
+        testDeadline::within(
+            "the data blocks of " + describe(command, ENQ), [&] { quenta.readData(command, data); },
+            limit);
+    }
+    void writeData(const std::string& command, const Tvec& data)
+    {
+        testDeadline::within("the reply to the data telegram of " + describe(command, DLE),
+            [&] { quenta.writeData(command, data); });
     }
 
     Twire wire() const
@@ -221,7 +249,8 @@ TEST(Cquenta, ValueCodecs)
             "quenta", "LongDez");
         EXPECT_TRUE(out.empty());
     }
-    for (const std::string bad : { "+12345", "123456", "+12a456" }) {
+    // "1234567" has the right length and no sign: only the sign check refuses it.
+    for (const std::string bad : { "+12345", "123456", "1234567", "+12a456" }) {
         SCOPED_TRACE(bad);
         const unsigned char* pos = reinterpret_cast<const unsigned char*>(bad.data());
         const unsigned char* end = pos + bad.size();
@@ -245,7 +274,7 @@ TEST(Cquenta, NakThreeTimesGivesCommunicationError)
 {
     Tlink link;
     link.peer.handle([](const Treceived& r) { return echo(r.command, NAK); });
-    expectQuenta([&] { link.quenta.sendShortTelegram("RS  ", ENQ); }, CthrowQuenta::ERR_protCOMMUN,
+    expectQuenta([&] { link.sendShortTelegram("RS  ", ENQ); }, CthrowQuenta::ERR_protCOMMUN,
         "quenta", text(CthrowQuenta::ERR_protPARITY));
     EXPECT_EQ(3u, link.peer.received().size());
 }
@@ -253,8 +282,8 @@ TEST(Cquenta, NakThreeTimesGivesCommunicationError)
 TEST(Cquenta, SilentBoxGivesCommunicationError)
 {
     Tlink link(30);
-    expectQuenta([&] { link.quenta.sendShortTelegram("RS  ", ENQ); }, CthrowQuenta::ERR_protCOMMUN,
-        "quenta");
+    expectQuenta(
+        [&] { link.sendShortTelegram("RS  ", ENQ); }, CthrowQuenta::ERR_protCOMMUN, "quenta");
 }
 
 TEST(Cquenta, ShortTelegramReturnsTheEchosBlock)
@@ -266,7 +295,7 @@ TEST(Cquenta, ShortTelegramReturnsTheEchosBlock)
         t.block = "12F";
         return build(t);
     });
-    EXPECT_EQ(0x12F, link.quenta.sendShortTelegram("RS  ", EOT));
+    EXPECT_EQ(0x12F, link.sendShortTelegram("RS  ", EOT));
     ASSERT_EQ(1u, link.peer.received().size());
     EXPECT_EQ(EOT, link.peer.received()[0].control);
     EXPECT_TRUE(link.peer.received()[0].valid);
@@ -285,7 +314,7 @@ TEST(Cquenta, BlocksAreAcknowledgedAndConcatenated)
         return Tbytes();
     });
     Tvec data { '>' };
-    link.quenta.readData("RS  ", data);
+    link.readData("RS  ", data);
     EXPECT_EQ(">abcdef", std::string(data.begin(), data.end()));
     ASSERT_TRUE(link.peer.waitTelegrams(4));
     EXPECT_EQ(
@@ -299,8 +328,8 @@ TEST(Cquenta, SingleBlockIsNotAcknowledged)
         return r.control == ENQ ? dataBlock(r.command, 0, "x") : echo(r.command);
     });
     Tvec data;
-    link.quenta.readData("RS  ", data);
-    link.quenta.sendShortTelegram("RZ  ", EOT); // the next telegram follows the request directly
+    link.readData("RS  ", data);
+    link.sendShortTelegram("RZ  ", EOT); // the next telegram follows the request directly
     EXPECT_EQ((Twire { { ENQ, "   " }, { EOT, "   " } }), link.wire());
 }
 
@@ -329,7 +358,7 @@ TEST(Cquenta, DamagedBlockIsAskedForAgain)
     });
     TlogRecorder log;
     Tvec data;
-    link.quenta.readData("RS  ", data);
+    link.readData("RS  ", data);
     EXPECT_EQ("abcd", std::string(data.begin(), data.end()));
     ASSERT_TRUE(link.peer.waitTelegrams(4));
     EXPECT_EQ(
@@ -351,7 +380,7 @@ TEST(Cquenta, WrongBlockRestartsFromBlockZero)
         return dataBlock(r.command, 0, "AB", ETX);
     });
     Tvec data { '>' };
-    link.quenta.readData("RS  ", data);
+    link.readData("RS  ", data);
     EXPECT_EQ(">AB", std::string(data.begin(), data.end()));
     EXPECT_EQ((Twire { { ENQ, "   " }, { ACK, "000" }, { ENQ, "000" } }), link.wire());
 }
@@ -364,8 +393,9 @@ TEST(Cquenta, EndlessBlocksStopAtTheLastBlockNumber)
         return dataBlock(r.command, next, "d", ETB);
     });
     Tvec data;
-    expectQuenta([&] { link.quenta.readData("RS  ", data); }, CthrowQuenta::ERR_protCOMMUN,
-        "quenta", text(CthrowQuenta::ERR_protBLOCK));
+    // 4096 exchanges take a few seconds: a longer bound, still far below CTest's.
+    expectQuenta([&] { link.readData("RS  ", data, std::chrono::seconds(60)); },
+        CthrowQuenta::ERR_protCOMMUN, "quenta", text(CthrowQuenta::ERR_protBLOCK));
     EXPECT_EQ(0x1000u, data.size());
 }
 
@@ -380,7 +410,7 @@ TEST(Cquenta, WriteDataAnnouncesThenSends)
         t.command = r.command;
         return build(t);
     });
-    link.quenta.writeData("SVT ", Tvec { '+', '0', '0', '1', '5', '0', '0' });
+    link.writeData("SVT ", Tvec { '+', '0', '0', '1', '5', '0', '0' });
     const auto got = link.peer.received();
     ASSERT_EQ(2u, got.size());
     EXPECT_EQ(DLE, got[0].control);
@@ -394,7 +424,7 @@ TEST(Cquenta, WriteDataAnnouncesThenSends)
     link.peer.handle([](const Treceived& r) {
         return r.control == DLE ? echo(r.command, DLE) : echo(r.command, NAK);
     });
-    expectQuenta([&] { link.quenta.writeData("SVT ", Tvec { '1' }); }, CthrowQuenta::ERR_protCOMMUN,
+    expectQuenta([&] { link.writeData("SVT ", Tvec { '1' }); }, CthrowQuenta::ERR_protCOMMUN,
         "quenta", text(CthrowQuenta::ERR_protPARITY));
     EXPECT_EQ(4u, link.peer.received().size());
 }
@@ -413,13 +443,13 @@ TEST(Cquenta, StaleReplyIsNotTaken)
     const Tbytes staleEcho = build(stale);
     link.peer.serial().send(staleEcho);
     ASSERT_TRUE(link.peer.serial().waitPending(staleEcho.size()));
-    EXPECT_EQ(Cquenta::NO_BLOCK, link.quenta.sendShortTelegram("RS  ", EOT));
+    EXPECT_EQ(Cquenta::NO_BLOCK, link.sendShortTelegram("RS  ", EOT));
 
     const Tbytes staleData = dataBlock("RS  ", 0, "STALE");
     link.peer.serial().send(staleData);
     ASSERT_TRUE(link.peer.serial().waitPending(staleData.size()));
     Tvec data;
-    link.quenta.readData("RS  ", data);
+    link.readData("RS  ", data);
     EXPECT_EQ("FRESH", std::string(data.begin(), data.end()));
 }
 
@@ -438,13 +468,7 @@ TEST(Cquenta, ConnectFailureClosesTheLine)
 
 TEST(Cquenta, ErrorTable)
 {
-    struct Tcase
-    {
-        int id;
-        const char* key;
-        const char* text;
-    };
-    const Tcase cases[] = {
+    testErrorTable::expectRows<CthrowQuenta>({
         { 24, "CthrowQuenta::ERR_protCOMMUN", "Fehler bei der Übertragung eines Telegramms." },
         { 25, "CthrowQuenta::ERR_protPARITY", "Paritätsfehler bei Kommunikation." },
         { 26, "CthrowQuenta::ERR_protBCC", "Blockprüfsummenfehler bei Kommunikation." },
@@ -454,11 +478,5 @@ TEST(Cquenta, ErrorTable)
         { 30, "CthrowQuenta::ERR_protCODE", "Steuercode ungültig." },
         { 31, "CthrowQuenta::ERR_protORDER", "Falscher Befehl." },
         { 32, "CthrowQuenta::ERR_protDATA", "Empfangene Daten sind inkonsistent." },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.key);
-        const CthrowQuenta ex(c.id, std::string());
-        EXPECT_STREQ(c.key, ex.id2tab(c.id).key);
-        EXPECT_STREQ(c.text, ex.id2tab(c.id).text);
-    }
+    });
 }

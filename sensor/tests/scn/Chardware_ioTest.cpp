@@ -3,6 +3,7 @@
 #include "CxmlNode.h"
 #include "CxmlThrow.h"
 #include "scn/ChardwareManager.h"
+#include "testErrorTable.h"
 #include "testFiles.h"
 
 #include <filesystem>
@@ -397,4 +398,13 @@ TEST_F(Chardware_ioFiles, ManagerListsGoThroughFilesAndStreams)
     EXPECT_THROW(Chardware_io::readAxisConfig(broken, fromStreams), CxmlThrow);
     EXPECT_EQ(fromFiles.getCameraParameter().size(), 2u);
     EXPECT_EQ(fromStreams.getAxisParameter().size(), 2u);
+}
+
+TEST(Chardware_io, ErrorTableKeysCarryTheNamespace)
+{
+    testErrorTable::expectRows<Chardware_io::Cthrow>({
+        { 24, "scan::Chardware_io::Cthrow::XML_NODE_FOUND",
+            "Eintrag '%0' konnten in der XML-Struktur nicht gefunden werden. " },
+        { 25, "scan::Chardware_io::Cthrow::IO_RESSOURCE", "Fehler bem Laden der Ressorce (%0)." },
+    });
 }

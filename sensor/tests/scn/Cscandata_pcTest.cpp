@@ -217,6 +217,30 @@ TEST(Cscandata_pc, NormalNeedsMoreThanFiveNeighbours)
     }
 }
 
+// On a line of odd length the last even position was not fitted, so the position before it
+// averaged a fitted normal with a zero one and came out half as long.
+TEST(Cscandata_pc, EveryNormalOfAFlatPlaneIsItsNormalWhateverTheLineLength)
+{
+    for (int n = 2; n <= 7; ++n) {
+        SCOPED_TRACE(n);
+        Tlines lines;
+        for (int j = 0; j < 5; ++j) {
+            Tline row;
+            for (int i = 0; i < n; ++i)
+                row.push_back(P3(0.2 * i, 0.2 * j, 0));
+            lines.push_back(row);
+        }
+        CscanData data = makeData(lines, { record(0, 5, P3(0, 0, 10)) });
+        Cscandata_pc pc(data, nullptr);
+        pc.calcNormals(0.7);
+        for (const Tline& row : data.scnVecNormals()) {
+            ASSERT_EQ(static_cast<size_t>(n), row.size());
+            for (const P3& normal : row)
+                expectNear(P3(0, 0, 1), normal, 1e-9);
+        }
+    }
+}
+
 TEST(Cscandata_pc, NormalsOfAWallAlongXEqualsY)
 {
     Tlines lines;

@@ -15,6 +15,7 @@
 #include "scn/CsensorCameraLaser.h"
 #include "scn/CsensorComposite.h"
 #include "scn/CsensorManager.h"
+#include "testErrorTable.h"
 #include "testFiles.h"
 #include "testMotionDriver.h"
 #include "testSceneXml.h"
@@ -493,4 +494,18 @@ TEST(Cscene_io, TheFlagChangesOnlyTheSensorsTypeNames)
     EXPECT_EQ(std::string::npos, own.find(ownType, at + 1));
     own.replace(at, ownType.size(), "type=\"SensorCamera\"");
     EXPECT_EQ(standard, own);
+}
+
+// The keys carried the namespace, so translation files keyed by the class's own name missed them.
+TEST(Cscene_io, ErrorTable)
+{
+    testErrorTable::expectRows<Cscene_io::Cthrow>({
+        { 24, "Cscene_io::Cthrow::ERR_IO_HARDWARECREATE",
+            "Folgende Hardwareknoten konnten nicht erstellt werden. %0." },
+        { 25, "Cscene_io::Cthrow::ERR_IO_HARDWARETYPE",
+            "Bei einem Hardwareknoten wurde keine Typenbezeichnung gefunden." },
+        { 26, "Cscene_io::Cthrow::ERR_IO_HARDWAREID",
+            "Bei einem Hardwareknoten wurde keine Typenbezeichnung gefunden." },
+        { 27, "Cscene_io::Cthrow::ERR_IO_RESSOURCE", "Fehler bem Laden der Ressorce (%0)." },
+    });
 }

@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -224,9 +225,16 @@ CcalPrjPlanes::Tplane level(double h)
 
 } // namespace
 
+// The creation function took an unused number besides the id, unlike the composite sensor's.
+TEST(CsensorCameraProjector, IsCreatedFromItsIdAlone)
+{
+    using TfromId = Csensor3d* (*)(const std::string&);
+    EXPECT_TRUE((std::is_same<TfromId, decltype(&CsensorCameraProjector::objectCreate)>::value));
+}
+
 TEST(CsensorCameraProjector, IdentityItemsAndValidity)
 {
-    std::unique_ptr<Csensor3d> created(CsensorCameraProjector::objectCreate("fp", 0));
+    std::unique_ptr<Csensor3d> created(CsensorCameraProjector::objectCreate("fp"));
     EXPECT_EQ("fp", created->getID());
     EXPECT_STREQ("SensorCameraProjector", created->tkName());
     EXPECT_EQ(CsensorDefs::ST_CAMERA_PROJECTOR, created->clType());
