@@ -14,6 +14,7 @@
 #include "CxmlValReader.h"
 #include "algKeyFunction.h"
 #include "testFiles.h"
+#include "testLocale.h"
 
 #include <algorithm>
 #include <clocale>
@@ -634,18 +635,12 @@ TEST(CalgData_io, OutputDoesNotDependOnTheLocale)
     item->data() = CbaseVecN<Cvector2<double>> { Cvector2<double>(0.5, -1234567.25) };
     const CalgDataContainer data(item);
     const std::string classic = documentText(data);
-    const char* const names[]
-        = { "de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "ru_RU.UTF-8" };
-    const char* found = nullptr;
-    for (const char* name : names) {
-        if (std::setlocale(LC_NUMERIC, name)) {
-            found = name;
-            break;
-        }
-    }
-    if (!found)
-        GTEST_SKIP() << "no decimal-comma locale on this machine";
-    const std::locale previous = std::locale::global(std::locale(found));
+    const testLocale::CdecimalComma comma;
+    ASSERT_TRUE(comma.available());
+    const std::locale previous = std::locale::global(std::locale(comma.name()));
+    char half[8];
+    std::snprintf(half, sizeof half, "%.1f", 0.5);
+    EXPECT_STREQ("0,5", half); // the C library writes a comma now
     const std::string local = documentText(data);
     CalgDataContainer back;
     const int error = readError(local, back);
