@@ -31,12 +31,12 @@ namespace alg {
 ///
 /// Counts read from a document ("size", "rows" x "cols") are checked before anything is
 /// allocated: all counts of one read together may ask for at most `xmlMaxNumbers` numbers,
-/// 2^25 = 33,554,432 (components of elements: a 3D vector counts 3, each inner vector or matrix
-/// of a "size" 4 more), that is 11 million 3D points, and at most 256 MiB of storage. Within that limit
-/// a count may exceed what the document holds: a sequence with a "size" and no text reads that
-/// many zeros, a matrix with fewer "row" texts is filled with zeros. Beyond it the read fails
-/// with 64 (a "rows", "cols" or "size" of a data or "matrix" element) or 65 (a sequence's
-/// "size") and nothing is allocated.
+/// 2^25 = 33,554,432 (components of elements: a 3D vector counts 3, each inner vector or
+/// matrix of a "size" 4 more), that is 11 million 3D points and at most 256 MiB of storage.
+/// Within that limit a count may exceed what the document holds: a sequence with a "size" and
+/// no text reads that many zeros, a matrix with rows of no text is filled with zeros. Beyond it
+/// the read fails with 64 (a "rows", "cols" or "size" of a data or "matrix" element) or 65 (a
+/// sequence's "size") and nothing more is allocated.
 class PLANZO_EXPORT CalgData_io
 {
 public:

@@ -11,6 +11,12 @@
 
 namespace alg {
 
+/// The most numbers (components of elements, 8 for two 4-vectors) the sequences of one data
+/// document may ask for together: 2^25 = 33,554,432, that is 33 million numbers, 11 million
+/// 3D points, 256 MiB as doubles. It holds any data the algorithms pass between them; a larger
+/// count is taken for a broken file and refused before anything is allocated.
+constexpr std::size_t xmlMaxNumbers = std::size_t(1) << 25;
+
 /// Reads values of one of the eight element types of the data items back from the elements
 /// `CxmlValWriter` makes. A reader looks among the children of one parent, in document order,
 /// for elements of its name whose "type" attribute equals its element type's key; other
@@ -39,12 +45,6 @@ namespace alg {
 /// with status 2 and leaves the target as it was.
 ///
 /// The parent must outlive the reader and must not change while the reader is used.
-/// The most numbers (components of elements, 8 for two 4-vectors) the sequences of one data
-/// document may ask for together: 2^25 = 33,554,432, that is 33 million numbers, 11 million
-/// 3D points, 256 MiB as doubles. It holds any data the algorithms pass between them; a larger
-/// count is taken for a broken file and refused before anything is allocated.
-constexpr std::size_t xmlMaxNumbers = std::size_t(1) << 25;
-
 template <class T> class PLANZO_EXPORT CxmlValReader
 {
 public:
