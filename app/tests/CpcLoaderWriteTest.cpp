@@ -3,6 +3,7 @@
 #include "CprogressObject.h"
 #include "CthrowKora3D.h"
 #include "testFiles.h"
+#include "testLocale.h"
 #include "testLogRecorder.h"
 #include "testSupport.h"
 
@@ -98,7 +99,8 @@ TEST(CpcLoader, WrittenNumbersMatchPrintfInTheCLocaleUnderAnyLocale)
     const double values[] = { 0.0, -0.0, 1e-7, -4e-7, 5e-7, 0.00005, 0.00015, 123456789.123456789,
         -98765.4321, 1e20, 1.7976931348623157e308, std::numeric_limits<double>::infinity(),
         -std::numeric_limits<double>::infinity(), std::nan("") };
-    const bool comma = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    const testLocale::CdecimalComma german;
+    ASSERT_NE(nullptr, std::setlocale(LC_ALL, german.name()));
     std::string expected6, expected4;
     std::vector<TpointD> points;
     std::vector<Trgb> colours;
@@ -115,15 +117,13 @@ TEST(CpcLoader, WrittenNumbersMatchPrintfInTheCLocaleUnderAnyLocale)
             line, sizeof line, "%5.4lf\t%5.4lf\t%5.4lf\t%d\t%d\t%d\n", p.x, p.y, p.z, 0, 128, 255);
         expected4 += line;
     }
-    if (comma)
-        std::setlocale(LC_ALL, "de_DE.UTF-8");
+    std::setlocale(LC_ALL, german.name());
     const CappendMode<TpointD> mode(false);
     const std::string path = dir.file("n.xyz");
     CpcLoader<TpointD>::writeXYZ(path.c_str(), points, nullptr);
     EXPECT_EQ(expected6, readText(path));
     CpcLoader<TpointD>::writeXYZC(path.c_str(), points, colours, nullptr);
     EXPECT_EQ(expected4, readText(path));
-    // Without a decimal-comma locale on the machine, only the C locale was checked.
     std::setlocale(LC_ALL, "C");
 }
 

@@ -4,12 +4,12 @@
 #include "CglView.h"
 #include "CuiGLMainWindow.h"
 #include "testFiles.h"
+#include "testLocale.h"
 #include "testShell.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
-#include <QProcess>
 #include <QTimer>
 #include <clocale>
 #include <cstdio>
@@ -122,17 +122,8 @@ TEST(workbenchMain,
 // Without the locale on the machine, the test compiles one into its own directory.
 TEST(workbenchMain, NumbersKeepTheDecimalPointUnderADecimalCommaLocale)
 {
-    testFiles::CtempDir locales;
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) {
-        QProcess localedef;
-        localedef.start(QStringLiteral("localedef"),
-            { QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
-                QStringLiteral("UTF-8"), QString::fromStdString(locales.file("de_DE.UTF-8")) });
-        localedef.waitForFinished(120000);
-        setenv("LOCPATH", locales.path().c_str(), 1);
-        if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-            GTEST_SKIP() << "no German locale, and localedef could not make one";
-    }
+    const testLocale::CdecimalComma german;
+    ASSERT_NE(nullptr, std::setlocale(LC_ALL, german.name()));
     char before[32];
     std::snprintf(before, sizeof before, "%lf", 1.5);
     ASSERT_STREQ(before, "1,500000");

@@ -24,15 +24,19 @@ namespace alg {
 /// - 60 a data element of no supported pair (its name, its "data_type");
 /// - 61 no data element (single read);
 /// - 63 / 64 a missing / unreadable "rows", "cols", "size" or "object_type" (the attribute's
-///   name, the element's name); 64 too for a count larger than the document could hold;
+///   name, the element's name); 64 too for a count beyond the limit below;
 /// - 65 a missing or invalid value element (the name of the element that should hold it);
 /// - `CthrowBase` 13 `ERR_FILECREAT` / 14 `ERR_FILEOPEN` with the file name when a file cannot be
 ///   written / opened; the XML reader's and writer's own errors pass through.
 ///
-/// Counts read from a document ("size", "rows" x "cols") are checked against its length before
-/// anything is allocated: all counts of one read together may not ask for more numbers than the
-/// document has bytes (the file or stream read, or the serialised tree handed in). No written
-/// document comes near that bound.
+/// Counts read from a document ("size", "rows" x "cols") are checked before anything is
+/// allocated: all counts of one read together may ask for at most `xmlMaxNumbers` numbers,
+/// 2^25 = 33,554,432 (components of elements: a 3D vector counts 3, each inner vector or
+/// matrix of a "size" 4 more), that is 11 million 3D points and at most 256 MiB of storage.
+/// Within that limit a count may exceed what the document holds: a sequence with a "size" and
+/// no text reads that many zeros, a matrix with rows of no text is filled with zeros. Beyond it
+/// the read fails with 64 (a "rows", "cols" or "size" of a data or "matrix" element) or 65 (a
+/// sequence's "size") and nothing more is allocated.
 class PLANZO_EXPORT CalgData_io
 {
 public:
@@ -60,9 +64,9 @@ public:
     static void read_xml(const CxmlNode* root, CbaseVecN<CalgDataContainer>& list);
 
 private:
-    /// The root checks and the single or list read, with the count budget of the document.
-    static void readRoot(const CxmlNode* root, CalgDataContainer* data,
-        CbaseVecN<CalgDataContainer>* list, std::size_t budget);
+    /// The root checks and the single or list read, with the document's count budget.
+    static void readRoot(
+        const CxmlNode* root, CalgDataContainer* data, CbaseVecN<CalgDataContainer>* list);
     /// Reads one data element into `data`; false when its name and "data_type" form no
     /// supported pair. `budget` is decreased by every count accepted.
     static bool read_xml(CalgDataContainer& data, const CxmlNode* element, std::size_t& budget);

@@ -11,6 +11,12 @@
 
 namespace alg {
 
+/// The most numbers (components of elements, 8 for two 4-vectors) the sequences of one data
+/// document may ask for together: 2^25 = 33,554,432, that is 33 million numbers, 11 million
+/// 3D points, 256 MiB as doubles. It holds any data the algorithms pass between them; a larger
+/// count is taken for a broken file and refused before anything is allocated.
+constexpr std::size_t xmlMaxNumbers = std::size_t(1) << 25;
+
 /// Reads values of one of the eight element types of the data items back from the elements
 /// `CxmlValWriter` makes. A reader looks among the children of one parent, in document order,
 /// for elements of its name whose "type" attribute equals its element type's key; other
@@ -34,9 +40,9 @@ namespace alg {
 /// numbers fail (status 2) and empty the target.
 ///
 /// Counts from the document are checked before anything is allocated: the numbers all sequence
-/// reads of a reader ask for together may not exceed its budget, the length of the serialised
-/// parent element, or a budget the caller shares between readers (the length of the document
-/// it read). A larger count fails with status 2 and leaves the target as it was.
+/// reads of a reader ask for together may not exceed its budget, `xmlMaxNumbers` of its own or
+/// a budget the caller shares between readers (one for a whole document). A larger count fails
+/// with status 2 and leaves the target as it was.
 ///
 /// The parent must outlive the reader and must not change while the reader is used.
 template <class T> class PLANZO_EXPORT CxmlValReader
@@ -45,8 +51,7 @@ public:
     enum { STATUS_LAST = 1, STATUS_FAILED = 2, STATUS_NO_PARENT = 4 };
 
     /// A reader of elements named `name` under `parent`: status 4 when `parent` is null, else 0
-    /// with the position on the parent's first child. Its count budget is the serialised
-    /// length of `parent` (see `xmlTreeLength`).
+    /// with the position on the parent's first child. Its count budget is `xmlMaxNumbers`.
     CxmlValReader(const std::string& name, const CxmlNode* parent);
     /// As above, with the count budget `budget`, which the reader decreases by every count it
     /// accepts; several readers may share one budget. `budget` must outlive the reader.
@@ -87,14 +92,5 @@ private:
 #define ALG_EXTERN_XMLVALREADER(T) extern template class CxmlValReader<T>;
 ALG_ELEMENT_TYPES(ALG_EXTERN_XMLVALREADER)
 #undef ALG_EXTERN_XMLVALREADER
-
-namespace _private {
-
-/// The length in bytes `node` and its subtree take at least when written as XML: names,
-/// attributes, texts and the markup around them (escapes and indentation not counted). Walks
-/// any depth without recursion.
-PLANZO_EXPORT std::size_t xmlTreeLength(const CxmlNode& node);
-
-} // namespace _private
 
 } // namespace alg

@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
-#include <sstream>
 
 namespace alg {
 
@@ -173,6 +172,11 @@ std::unique_ptr<CxmlNode> documentOf(const CalgDataContainer& data)
     CORE_THROW_NOSITE(CalgThrow(CalgThrow::ERR_IO_NODE_DATA, std::c_empty) << element);
 }
 
+/// What one inner vector or matrix of a "size" costs from the budget, in numbers: the room such
+/// an object takes even when it is empty (about four doubles), so that a short document cannot
+/// ask for millions of empty objects at one number each.
+constexpr std::size_t kContainerNumbers = 4;
+
 /// Takes `count` numbers from the document's budget; false when it has fewer left.
 bool spend(std::size_t& budget, std::size_t count)
 {
@@ -282,33 +286,32 @@ void CalgData_io::read_xml(const std::string& file, CalgDataContainer& data)
 
 void CalgData_io::read_xml(std::istream& in, CalgDataContainer& data)
 {
-    // The document's length bounds the counts it may ask for, so it is read whole first.
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    const std::string text = bytes.str();
-    std::istringstream document(text);
     CxmlNode root;
-    CxmlNode_io::read(document, root, CxmlNode_io::CxmlParams());
-    readRoot(&root, &data, nullptr, text.size());
+    CxmlNode_io::read(in, root, CxmlNode_io::CxmlParams());
+    readRoot(&root, &data, nullptr);
 }
 
 void CalgData_io::read_xml(const CxmlNode* root, CalgDataContainer& data)
 {
     if (!root)
         CORE_THROW_NOSITE(CthrowBase(CthrowBase::ERR_ARG, std::c_empty) << "root");
-    readRoot(root, &data, nullptr, _private::xmlTreeLength(*root));
+    readRoot(root, &data, nullptr);
 }
 
 void CalgData_io::read_xml(const CxmlNode* root, CbaseVecN<CalgDataContainer>& list)
 {
     if (!root)
         CORE_THROW_NOSITE(CthrowBase(CthrowBase::ERR_ARG, std::c_empty) << "root");
-    readRoot(root, nullptr, &list, _private::xmlTreeLength(*root));
+    readRoot(root, nullptr, &list);
 }
 
-void CalgData_io::readRoot(const CxmlNode* root, CalgDataContainer* data,
-    CbaseVecN<CalgDataContainer>* list, std::size_t budget)
+void CalgData_io::readRoot(
+    const CxmlNode* root, CalgDataContainer* data, CbaseVecN<CalgDataContainer>* list)
 {
+    // One budget for the whole document, so that many counts each within the limit cannot
+    // together ask for more. It is fixed rather than taken from the document's length: a short
+    // document may rightly ask for many zeros.
+    std::size_t budget = xmlMaxNumbers;
     if (root->getNodeName() != kRoot)
         CORE_THROW_NOSITE(
             CalgThrow(CalgThrow::ERR_IO_ROOT_NODE, std::c_empty) << kRoot << root->getNodeName());
@@ -380,7 +383,7 @@ bool CalgData_io::read_xml(CalgDataContainer& data, const CxmlNode* element, std
             }
             case CalgData::TYPE_VEC_VECTORS: {
                 const unsigned size = countAttribute(*element, "size");
-                if (!spend(budget, size))
+                if (!spend(budget, std::size_t(size) * kContainerNumbers))
                     throwAttr(CalgThrow::ERR_IO_NODE_ATTR_INVALID, "size", name);
                 std::unique_ptr<CalgDataVecVectors<T>> vectors(CalgDataVecVectors<T>::create());
                 vectors->vectors().resize(size);
@@ -394,7 +397,7 @@ bool CalgData_io::read_xml(CalgDataContainer& data, const CxmlNode* element, std
             }
             case CalgData::TYPE_VEC_MATRICES: {
                 const unsigned size = countAttribute(*element, "size");
-                if (!spend(budget, size))
+                if (!spend(budget, std::size_t(size) * kContainerNumbers))
                     throwAttr(CalgThrow::ERR_IO_NODE_ATTR_INVALID, "size", name);
                 std::unique_ptr<CalgDataVecMatrices<T>> matrices(CalgDataVecMatrices<T>::create());
                 matrices->matrices().resize(size);

@@ -5,7 +5,6 @@
 
 #include <limits>
 #include <utility>
-#include <vector>
 
 namespace alg {
 
@@ -31,34 +30,13 @@ const CxmlNode& asXml(const Cnode* node)
 
 } // namespace
 
-namespace _private {
-
-std::size_t xmlTreeLength(const CxmlNode& node)
-{
-    std::size_t total = 0;
-    std::vector<const Cnode*> pending(1, &node);
-    while (!pending.empty()) {
-        const CxmlNode& n = asXml(pending.back());
-        pending.pop_back();
-        // "<name" ">" "</name>" around the text; ' key="value"' per attribute.
-        total += 2 * n.getNodeName().size() + 5 + n.getNodeValue().size();
-        for (const CxmlNode::Tattribute& a : n.getAttributeLst())
-            total += a.name.size() + a.value.size() + 4;
-        for (const Cnode* child : n.ndGetChildList())
-            pending.push_back(child);
-    }
-    return total;
-}
-
-} // namespace _private
-
 template <class T>
 CxmlValReader<T>::CxmlValReader(const std::string& name, const CxmlNode* parent)
     : m_status(parent ? 0 : STATUS_NO_PARENT)
     , m_parent(parent)
     , m_name(name)
     , m_key(_private::TxmlValue<T>::key())
-    , m_ownBudget(parent ? _private::xmlTreeLength(*parent) : 0)
+    , m_ownBudget(xmlMaxNumbers)
     , m_budget(&m_ownBudget)
 {
     if (parent)

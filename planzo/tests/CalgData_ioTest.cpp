@@ -11,9 +11,12 @@
 #include "CalgThrow.h"
 #include "CxmlNode.h"
 #include "CxmlNode_io.h"
+#include "CxmlValReader.h"
 #include "algKeyFunction.h"
 #include "testFiles.h"
+#include "testLocale.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -493,6 +496,9 @@ TEST(CalgData_io, HugeCountsAreRefusedWithoutAllocating)
         wrap(R"(<Vector_of_matrices data_type="Double" size="4000000000"/>)"),
         wrap(R"(<Vector_of_matrices data_type="Double" size="2"><matrix rows="9" cols="9"/>)"
              R"(<matrix rows="9" cols="9"/></Vector_of_matrices>)"),
+        // Each count within the limit, but not with the outer vector's share.
+        wrap(R"(<Vector_of_vectors data_type="Integer" size="1">)"
+             R"(<vec type="int" size="33554429"/></Vector_of_vectors>)"),
     };
     for (const std::string& document : documents) {
         SCOPED_TRACE(document);
@@ -501,6 +507,49 @@ TEST(CalgData_io, HugeCountsAreRefusedWithoutAllocating)
         const int error = readError(document, data);
         EXPECT_TRUE(error == 64 || error == 65) << error;
     }
+}
+
+// Every count was capped by the document's length, so short documents that ask for zeros failed.
+TEST(CalgData_io, ShortDocumentsMayAskForMoreNumbersThanTheyHold)
+{
+    const std::string vector
+        = wrap(R"(<Vector data_type="Integer"><vec type="int" size="100"/></Vector>)");
+    ASSERT_LT(vector.size(), 100u);
+    CalgDataContainer data;
+    ASSERT_EQ(0, readError(vector, data));
+    EXPECT_EQ(CbaseVecN<int>(100, 0), as<alg::CalgDataVector<int>>(data).data());
+
+    std::string matrix = R"(<Matrix data_type="Double" rows="300" cols="300">)";
+    for (int r = 0; r < 300; ++r)
+        matrix += R"(<row type="double" size="300"/>)";
+    matrix += "</Matrix>";
+    ASSERT_EQ(0, readError(wrap(matrix), data));
+    const auto& m = as<alg::CalgDataMatrix<double>>(data).data();
+    ASSERT_EQ(300u, m.rows());
+    ASSERT_EQ(300u, m.cols());
+    EXPECT_TRUE(std::all_of(m.begin(), m.end(), [](double v) { return v == 0; }));
+}
+
+TEST(CalgData_io, CountsUpToTheFixedLimitAreRead)
+{
+    // The outer vector's share and the inner count together use the limit up exactly; one
+    // number more is refused (see HugeCountsAreRefusedWithoutAllocating).
+    ASSERT_EQ(std::size_t(33554432), alg::xmlMaxNumbers);
+    CalgDataContainer data;
+    ASSERT_EQ(0,
+        readError(wrap(R"(<Vector_of_vectors data_type="Integer" size="1">)"
+                       R"(<vec type="int" size="33554428"/></Vector_of_vectors>)"),
+            data));
+    const auto& vectors = as<alg::CalgDataVecVectors<int>>(data).vectors();
+    ASSERT_EQ(1u, vectors.size());
+    EXPECT_EQ(33554428u, vectors[0].size());
+    EXPECT_EQ(0, vectors[0].back());
+
+    const std::vector<std::string> rows
+        = errorParams(wrap(R"(<Matrix data_type="Integer" rows="33554433" cols="1"/>)"));
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_EQ("64", rows[0]);
+    EXPECT_NE(std::string::npos, rows[1].find("rows")) << rows[1];
 }
 
 TEST(CalgData_io, ListReadAppendsEveryDataElement)
@@ -586,18 +635,12 @@ TEST(CalgData_io, OutputDoesNotDependOnTheLocale)
     item->data() = CbaseVecN<Cvector2<double>> { Cvector2<double>(0.5, -1234567.25) };
     const CalgDataContainer data(item);
     const std::string classic = documentText(data);
-    const char* const names[]
-        = { "de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "ru_RU.UTF-8" };
-    const char* found = nullptr;
-    for (const char* name : names) {
-        if (std::setlocale(LC_NUMERIC, name)) {
-            found = name;
-            break;
-        }
-    }
-    if (!found)
-        GTEST_SKIP() << "no decimal-comma locale on this machine";
-    const std::locale previous = std::locale::global(std::locale(found));
+    const testLocale::CdecimalComma comma;
+    ASSERT_TRUE(comma.available());
+    const std::locale previous = std::locale::global(std::locale(comma.name()));
+    char half[8];
+    std::snprintf(half, sizeof half, "%.1f", 0.5);
+    EXPECT_STREQ("0,5", half); // the C library writes a comma now
     const std::string local = documentText(data);
     CalgDataContainer back;
     const int error = readError(local, back);

@@ -170,7 +170,7 @@ TEST(CxmlValReader, MatrixRowsFillAtMostTheirColumns)
     EXPECT_EQ(5, m(1, 2));
 }
 
-TEST(CxmlValReader, CountsBeyondTheDocumentAreRefusedBeforeAllocation)
+TEST(CxmlValReader, CountsBeyondTheBudgetAreRefusedBeforeAllocation)
 {
     CxmlNode parent("p");
     child(parent, "vec", "vec4double", "4000000000", "1");
@@ -178,6 +178,15 @@ TEST(CxmlValReader, CountsBeyondTheDocumentAreRefusedBeforeAllocation)
     CxmlValReader<Cvector4<double>> reader("vec", &parent);
     EXPECT_EQ(2, reader.read(v).status());
     EXPECT_TRUE(v.empty());
+
+    // A reader's own budget is the fixed limit, not the length of its parent: a short element
+    // may ask for many zeros (it was refused once its size passed the parent's length).
+    CxmlNode zeros("p");
+    child(zeros, "vec", "vec2int", "1000", "");
+    CbaseVecN<Cvector2<int>> many;
+    EXPECT_EQ(1, CxmlValReader<Cvector2<int>>("vec", &zeros).read(many).status());
+    ASSERT_EQ(1000u, many.size());
+    EXPECT_EQ(0, many[999][1]);
 
     // A shared budget spans readers: two counts that each fit, but not together.
     CxmlNode small("p");
@@ -188,15 +197,4 @@ TEST(CxmlValReader, CountsBeyondTheDocumentAreRefusedBeforeAllocation)
     EXPECT_EQ(30u, a.size());
     EXPECT_TRUE(CxmlValReader<int>("vec", &small, budget).read(b).failed());
     EXPECT_TRUE(b.empty());
-}
-
-TEST(CxmlValReader, TreeLengthIsALowerBoundOfTheWrittenText)
-{
-    CxmlNode root("ab");
-    root.insertAttribute("k", "vv");
-    CxmlNode* c = new CxmlNode("c", &root);
-    c->setNodeValue("123");
-    // <ab k="vv"><c>123</c></ab>
-    EXPECT_EQ(
-        std::string("<ab k=\"vv\"><c>123</c></ab>").size(), alg::_private::xmlTreeLength(root));
 }

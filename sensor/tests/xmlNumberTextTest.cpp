@@ -1,5 +1,7 @@
 #include "xmlNumberText.h"
 
+#include "testLocale.h"
+
 #include <cfloat>
 #include <clocale>
 #include <cmath>
@@ -14,8 +16,8 @@ using namespace scan;
 
 namespace {
 
-// A decimal comma, as a German user locale would have it, for the process's C++ locale and,
-// where the machine has one, the C locale's LC_NUMERIC.
+// A decimal comma, as a German user locale would have it, for the process's C++ locale and
+// the C locale's LC_NUMERIC.
 struct TcommaPunct : std::numpunct<char>
 {
     char do_decimal_point() const override { return ','; }
@@ -30,10 +32,7 @@ public:
         : m_previous(std::locale::global(std::locale(std::locale::classic(), new TcommaPunct)))
         , m_cNumeric(std::setlocale(LC_NUMERIC, nullptr))
     {
-        for (const char* name : { "de_DE.UTF-8", "de_DE.utf8", "de_DE" }) {
-            if (std::setlocale(LC_NUMERIC, name) != nullptr)
-                break;
-        }
+        EXPECT_NE(nullptr, std::setlocale(LC_NUMERIC, m_german.name()));
     }
     ~TcommaLocale()
     {
@@ -42,6 +41,7 @@ public:
     }
 
 private:
+    testLocale::CdecimalComma m_german;
     std::locale m_previous;
     std::string m_cNumeric;
 };

@@ -324,7 +324,10 @@ void adaptive(const Tmosaic& m, Twriter& out)
 {
     // Green of the first pass. It also covers the ring of pixels just outside the result's
     // interior, which the second pass reads as neighbours; there only the directions whose
-    // samples lie in the source compete (inside, all four always do).
+    // samples lie in the source compete (inside, all four always do). Green computed on the
+    // interior alone would leave 0 on that ring, and the second pass would then turn a uniform
+    // gray 90 into 112 next to the border; computing the ring keeps a uniform source uniform
+    // up to the black border, as every other method does.
     Tplane G(m.w, m.h);
     for (int y = 1; y <= m.h - 2; ++y)
         for (int x = 1; x <= m.w - 2; ++x) {

@@ -4,6 +4,7 @@
 #include "imageFormatsBuiltin.h"
 #include "platform/PatomicFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -42,11 +43,17 @@ std::int64_t scanLine(std::int64_t width, int bitsPerPixel)
 }
 
 /// RLE8 from `p` into the zeroed gray picture `pix` (rows of `S` bytes, `w` x `h`), writing
-/// from the start of the last row upwards. False for data that would write outside the picture
-/// or read past `end`, and for data without an end code.
+/// from the start of the last row upwards. False for data that would move outside the rows'
+/// `S` bytes or above the picture, read past `end`, or has no end code.
 bool decodeRle8(const unsigned char* p, const unsigned char* end, unsigned char* pix,
     std::int64_t S, std::int64_t w, std::int64_t h)
 {
+    // Encoders pad each row up to its S bytes with runs or literals of their own, so codes may
+    // reach past the width as long as they stay inside the row; the bytes that fall into the
+    // padding are dropped, and the padding of the result stays zero.
+    const auto inPicture = [w](std::int64_t x, std::int64_t n) {
+        return std::size_t(std::max<std::int64_t>(0, std::min(n, w - x)));
+    };
     std::int64_t x = 0, y = h - 1;
     for (;;) {
         if (end - p < 2)
@@ -54,9 +61,9 @@ bool decodeRle8(const unsigned char* p, const unsigned char* end, unsigned char*
         const unsigned a = p[0], b = p[1];
         p += 2;
         if (a > 0) {
-            if (y < 0 || x + a > w)
+            if (y < 0 || x + a > S)
                 return false;
-            std::memset(pix + y * S + x, int(b), a);
+            std::memset(pix + y * S + x, int(b), inPicture(x, a));
             x += a;
         } else if (b == 0) {
             x = 0;
@@ -69,13 +76,13 @@ bool decodeRle8(const unsigned char* p, const unsigned char* end, unsigned char*
             x += p[0];
             y -= p[1];
             p += 2;
-            if (x > w || y < 0)
+            if (x > S || y < 0)
                 return false;
         } else {
             const std::int64_t skip = b + (b & 1);
-            if (end - p < skip || y < 0 || x + b > w)
+            if (end - p < skip || y < 0 || x + b > S)
                 return false;
-            std::memcpy(pix + y * S + x, p, b);
+            std::memcpy(pix + y * S + x, p, inPicture(x, b));
             p += skip;
             x += b;
         }
@@ -93,6 +100,13 @@ int bmpDecode(const unsigned char* f, std::size_t size, const TcomprMemMgr* mem,
     const std::uint32_t headerSize = u32(f + 14);
     std::int64_t width, height;
     std::uint32_t bits, compression = 0;
+    // Every info header of 40 bytes or more (40, 52, 56, 64, 108, 124) begins with the same
+    // 40-byte layout, and the fields after it (colour masks, colour space, the OS/2 extension)
+    // change nothing for 1-, 8- and 24-bit pictures; the palette follows the whole header, as
+    // the writers of those files put it. So each such header is read by its own size: taking
+    // only 40 bytes of a 64-byte header would read the palette 24 bytes early (shifted colours),
+    // and reading 108- and 124-byte headers in the short form of 16-bit fields would give a
+    // height of 0.
     if (headerSize >= 40) {
         width = std::int32_t(u32(f + 18));
         height = std::int32_t(u32(f + 22));
@@ -232,7 +246,9 @@ int bmpSave(const TcomprMemMgr*, const char* file, TimageData* rec, int)
     }
     platform::CatomicFile out(file);
     if (!out.open() || !out.write(bytes.data(), bytes.size()) || !out.commit()) {
-        // Keep the system's own reason (full disk, no permission); EINVAL only without one.
+        // The system's own error number is kept (a full disk, a missing permission): that is
+        // the cause the user has to mend, where EINVAL would only say that something failed.
+        // EINVAL is left only for a failure that has no system error behind it.
         errno = out.error() != 0 ? out.error() : EINVAL;
         return IMGAPI_ERR_SYSTEM;
     }

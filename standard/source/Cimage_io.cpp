@@ -7,6 +7,7 @@
 #include "CthrowImageFrmtLib.h"
 #include "CthrowSystem.h"
 #include "Ctools.h"
+#include "imageRegistry.h"
 #include "memTrackerEntry.h"
 #include "platform/PfileStream.h"
 #include "pluginMemory.h"
@@ -56,13 +57,9 @@ bool s_exitRegistered = false; // guarded by registryLock()
 
 void releaseRegistry()
 {
-    std::unique_ptr<Tregistry> gone;
-    {
-        std::lock_guard<CsemThread> guard(registryLock());
-        gone.reset(s_registry);
-        s_registry = nullptr;
-        s_exitRegistered = false;
-    }
+    core::resetImageRegistry();
+    std::lock_guard<CsemThread> guard(registryLock());
+    s_exitRegistered = false;
 }
 
 /// The registry, created with the built-in formats on first use. The caller holds the lock.
@@ -157,6 +154,16 @@ bool isFailure(int status)
 }
 
 } // namespace
+
+void core::resetImageRegistry()
+{
+    // The registry and the cached library go after the lock is released: unloading a plug-in
+    // runs code of its own, which must not run under the registry lock.
+    std::unique_ptr<Tregistry> gone;
+    std::lock_guard<CsemThread> guard(registryLock());
+    gone.reset(s_registry);
+    s_registry = nullptr;
+}
 
 void Cimage_io::initialize()
 {

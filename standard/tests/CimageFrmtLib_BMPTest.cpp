@@ -140,6 +140,48 @@ TEST(CimageFrmtLib_BMP, ReadsPalettesRleOneBitAndLongHeaders)
     EXPECT_EQ(3, imageTest::px(img, 530, 1899));
 }
 
+// Runs and literals that ended inside a row's padding were refused as if they left the picture.
+TEST(CimageFrmtLib_BMP, RleCodesMayReachIntoTheRowPadding)
+{
+    // 30 x 2: rows of 32 bytes. The bottom row is a run of 30 and a run of 2 that pads it; the
+    // top row moves 3 right by a delta, then a literal of 29 ends at byte 32, and an end of line
+    // follows.
+    Bytes rle = { 30, 7, 2, 99, 0, 0, 0, 2, 3, 0, 0, 29 };
+    for (int i = 0; i < 29; ++i)
+        rle.push_back(static_cast<unsigned char>(100 + i));
+    rle.push_back(0); // pad byte of the odd literal
+    const Bytes tail = { 0, 0, 0, 1 };
+    rle.insert(rle.end(), tail.begin(), tail.end());
+    // A literal of 4 from byte 28 and a delta to the end of the padding, on a picture of 30 x 1.
+    const Bytes literal = { 28, 5, 0, 4, 1, 2, 3, 4, 0, 1 };
+    const Bytes delta = { 28, 5, 0, 2, 4, 0, 0, 1 };
+
+    Cimage img;
+    ASSERT_EQ(IMGAPI_OK, decode(bmpFile(30, 2, 8, 1, rampPalette(), rle), img));
+    ASSERT_EQ(CimgDefs::IMG_GRAY, img.type());
+    ASSERT_EQ(30, img.width());
+    ASSERT_EQ(32, img.bytepsl());
+    for (int x = 0; x < 30; ++x) {
+        EXPECT_EQ(7, imageTest::px(img, x, 1)) << x;
+        EXPECT_EQ(x < 3 ? 0 : 100 + x - 3, imageTest::px(img, x, 0)) << x;
+    }
+    // Nothing was written into the padding.
+    const unsigned char* bytes = img.getData().begin();
+    for (int y = 0; y < 2; ++y)
+        for (int x = 30; x < 32; ++x)
+            EXPECT_EQ(0, bytes[y * 32 + x]) << x << "," << y;
+
+    ASSERT_EQ(IMGAPI_OK, decode(bmpFile(30, 1, 8, 1, rampPalette(), literal), img));
+    EXPECT_EQ(5, imageTest::px(img, 27, 0));
+    EXPECT_EQ(1, imageTest::px(img, 28, 0));
+    EXPECT_EQ(2, imageTest::px(img, 29, 0));
+    EXPECT_EQ(0, img.getData().begin()[30]);
+    EXPECT_EQ(0, img.getData().begin()[31]);
+    ASSERT_EQ(IMGAPI_OK, decode(bmpFile(30, 1, 8, 1, rampPalette(), delta), img));
+    EXPECT_EQ(5, imageTest::px(img, 27, 0));
+    EXPECT_EQ(0, imageTest::px(img, 28, 0));
+}
+
 TEST(CimageFrmtLib_BMP, UnreadableAndHostileFilesGiveStatus3)
 {
     const Bytes rgbRows(12 * 2, 5);
@@ -178,6 +220,12 @@ TEST(CimageFrmtLib_BMP, UnreadableAndHostileFilesGiveStatus3)
             bmpFile(4, 2, 8, 1, rampPalette(), Bytes { 0, 2, 0, 2, 1, 1, 0, 1 }) },
         { "RLE8 delta past the right edge",
             bmpFile(4, 2, 8, 1, rampPalette(), Bytes { 0, 2, 5, 0, 0, 1 }) },
+        { "RLE8 run past the padded row",
+            bmpFile(30, 1, 8, 1, rampPalette(), Bytes { 30, 1, 3, 1, 0, 1 }) },
+        { "RLE8 literal past the padded row",
+            bmpFile(30, 1, 8, 1, rampPalette(), Bytes { 29, 1, 0, 4, 1, 2, 3, 4, 0, 1 }) },
+        { "RLE8 delta past the padded row",
+            bmpFile(30, 1, 8, 1, rampPalette(), Bytes { 0, 2, 33, 0, 0, 1 }) },
         { "RLE8 rows above the top",
             bmpFile(2, 1, 8, 1, rampPalette(), Bytes { 0, 0, 1, 1, 0, 1 }) },
         { "RLE8 without an end", bmpFile(4, 2, 8, 1, rampPalette(), Bytes { 2, 1, 2, 1 }) },

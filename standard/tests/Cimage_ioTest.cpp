@@ -8,6 +8,7 @@
 #include "CthrowdynamicLibrary.h"
 #include "Ctools.h"
 #include "bmpTestFiles.h"
+#include "imageRegistry.h"
 #include "imageTestSupport.h"
 #include "testFiles.h"
 #include "testLogRecorder.h"
@@ -45,6 +46,16 @@ Cimage view(CimgDefs::enType type, int w, int h, long stride, std::vector<unsign
         buffer[i] = static_cast<unsigned char>(i * 7 + 3);
     return Cimage(type, w, h, buffer.data() + stride + bpp, false, stride);
 }
+
+/// Forgets, when a test ends, the plug-ins it registered: every test finds the registry with the
+/// built-in formats alone, also when the program runs its tests again in one process.
+struct TpluginsForgotten
+{
+    TpluginsForgotten() = default;
+    TpluginsForgotten(const TpluginsForgotten&) = delete;
+    TpluginsForgotten& operator=(const TpluginsForgotten&) = delete;
+    ~TpluginsForgotten() { core::resetImageRegistry(); }
+};
 
 std::size_t countEntries(const TlogRecorder& log, ClogDefs::enLogType type, const std::string& part)
 {
@@ -205,6 +216,7 @@ TEST(Cimage_io, BmpFilesTheReaderRefusesRaise29)
 
 TEST(Cimage_io, PluginsRegisterAndRoundTripPixelsAndTexts)
 {
+    const TpluginsForgotten forget;
     TlogRecorder log;
     Cimage_io::initialize(formatDir);
     std::vector<Cimage_io::Tformat> formats;
@@ -253,6 +265,7 @@ TEST(Cimage_io, PluginsRegisterAndRoundTripPixelsAndTexts)
 // Each plug-in found again meets its name and its extension in the maps: two Warnings.
 TEST(Cimage_io, ASecondScanWarnsForEveryPluginAgain)
 {
+    const TpluginsForgotten forget;
     Cimage_io::initialize(formatDir);
     TlogRecorder log;
     Cimage_io::initialize(formatDir);
@@ -276,6 +289,7 @@ TEST(Cimage_io, ASecondScanWarnsForEveryPluginAgain)
 
 TEST(Cimage_io, ARelativeDirectoryIsResolvedWhenTheScanStarts)
 {
+    const TpluginsForgotten forget;
     const std::string cwd = Ctools::fsGetCWD();
     ASSERT_TRUE(Ctools::fsChngCWD(std::string(TEST_PLUGIN_DIR)));
     Cimage_io::initialize("imageformats");
@@ -288,6 +302,7 @@ TEST(Cimage_io, ARelativeDirectoryIsResolvedWhenTheScanStarts)
 
 TEST(Cimage_io, StatusesAndUnusablePicturesRaiseAndFreeTheBuffer)
 {
+    const TpluginsForgotten forget;
     Cimage_io::initialize(formatDir);
     testFiles::CtempDir dir;
     const Cimage src = pattern(CimgDefs::IMG_RGB, 6, 4, 9);
@@ -338,6 +353,7 @@ TEST(Cimage_io, StatusesAndUnusablePicturesRaiseAndFreeTheBuffer)
 
 TEST(Cimage_io, AFailedAllocationOfAPluginRaisesAfterTheCall)
 {
+    const TpluginsForgotten forget;
     Cimage_io::initialize(formatDir);
     testFiles::CtempDir dir;
     const Cimage src = pattern(CimgDefs::IMG_GRAY, 4, 4);
@@ -449,6 +465,7 @@ TEST(Cimage_ioDeathTest, FailedReadsFreeTheReturnedBuffers)
 
 TEST(Cimage_io, ThreadsReadWhileAnotherScans)
 {
+    const TpluginsForgotten forget;
     testFiles::CtempDir dir;
     const Cimage bmp = pattern(CimgDefs::IMG_RGB, 13, 7, 1);
     const Cimage raw = pattern(CimgDefs::IMG_GRAY, 12, 8, 2);

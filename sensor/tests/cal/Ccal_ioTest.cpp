@@ -9,6 +9,7 @@
 #include "cal/CcalMotionRot.h"
 #include "cal/CcalPrjCap.h"
 #include "cal/CcalPrjPlanes.h"
+#include "testLocale.h"
 
 #include <clocale>
 #include <cmath>
@@ -202,6 +203,7 @@ TEST(Ccal_io, WritesTheSameBytesUnderADecimalComma)
     {
         char do_decimal_point() const override { return ','; }
     };
+    const testLocale::CdecimalComma german;
     std::mt19937 rng(4);
     for (const char* name : s_grouped) {
         SCOPED_TRACE(name);
@@ -215,7 +217,7 @@ TEST(Ccal_io, WritesTheSameBytesUnderADecimalComma)
         const std::locale previous
             = std::locale::global(std::locale(std::locale::classic(), new TcommaPunct));
         const std::string cNumeric = std::setlocale(LC_NUMERIC, nullptr);
-        std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+        EXPECT_NE(nullptr, std::setlocale(LC_NUMERIC, german.name()));
         CxmlNode commaRoot("r");
         Ccal_io::write_xml(commaRoot, *m);
         std::stringstream comma;
