@@ -722,7 +722,7 @@ const T* selectKthOn(TkdRecord<T>* rec, std::uint32_t lo, std::uint32_t hi, std:
 
 // Records filled between two looks at the abort flag: filling touches fresh memory, which can be
 // slow on a busy machine (a second for 6M records).
-constexpr std::uint32_t kFillCheck = 16384;
+constexpr std::uint32_t kFillCheck = 4096;
 
 [[noreturn]] void throwSetPoints()
 {
