@@ -30,6 +30,8 @@ CicpAlgBase<T, 3, Policy>::CicpAlgBase()
     : staticCentroid { 0.0, 0.0, 0.0 }
     , threads(static_cast<unsigned>(std::max(1, omp_get_num_procs())))
 {
+    // A cancel while the static tree is built stops the build.
+    tree.abort = &stopRequested;
     resetTransform();
 }
 
@@ -138,6 +140,9 @@ bool CicpAlgBase<T, 3, Policy>::calcICPalg(
         if (stopRequested.load())
             break;
         const Tstatistics stat = findCorrespondences(samples, radius);
+        // A search cut short by a stop is no iteration: nothing of it is recorded or applied.
+        if (stopRequested.load())
+            break;
         const std::size_t pairs = staticPairs.size();
         if (pairs >= samples)
             radius = stat.max;
@@ -208,6 +213,10 @@ void CicpAlgBase<T, 3, Policy>::searchPass(
             const std::uint32_t last = std::min(hi, first + searchBlock);
             std::uint32_t found = 0;
             for (std::uint32_t i = first; i < last; ++i) {
+                // After a stop each thread ends with the search it is in; the pass's other
+                // blocks cost one test each.
+                if (stopRequested.load(std::memory_order_relaxed))
+                    break;
                 const double index = static_cast<double>(i) * step;
                 if (!(index < static_cast<double>(capacity)))
                     continue;
@@ -258,6 +267,17 @@ void CicpAlgBase<T, 3, Policy>::searchPass(
     }
 }
 
+// A search cut short by a stop, which the caller drops: no pairs are left in the arrays (their
+// entries beyond the pairs found would be null).
+template <class T, class Policy>
+typename CicpAlgBase<T, 3, Policy>::Tstatistics CicpAlgBase<T, 3, Policy>::droppedSearch()
+{
+    staticPairs.clear();
+    dynamicPairs.clear();
+    pairWeights.clear();
+    return Tstatistics { -1, 0, 0, 0 };
+}
+
 template <class T, class Policy>
 typename CicpAlgBase<T, 3, Policy>::Tstatistics CicpAlgBase<T, 3, Policy>::findCorrespondences(
     unsigned samples, double radius)
@@ -269,19 +289,28 @@ typename CicpAlgBase<T, 3, Policy>::Tstatistics CicpAlgBase<T, 3, Policy>::findC
     else if (samples < n)
         step = static_cast<double>(n) / samples;
 
-    // Only the first `pairs` entries are ever read, so growing keeps what is there.
-    staticPairs.resize(n);
-    dynamicPairs.resize(n);
-    pairWeights.resize(n);
+    // Only the first `pairs` entries are ever read, so growing keeps what is there. The first
+    // growth touches the reserved memory of three arrays of the cloud's size, which takes a
+    // second for millions of points on a busy machine: it goes in slices, and a stop ends it.
+    for (std::size_t size = staticPairs.size(); size < n;) {
+        if (stopRequested.load(std::memory_order_relaxed))
+            return droppedSearch();
+        size = std::min<std::size_t>(n, size + (std::size_t(1) << 18));
+        staticPairs.resize(size);
+        dynamicPairs.resize(size);
+        pairWeights.resize(size);
+    }
     std::atomic<std::uint32_t> pairs { 0 };
 
     std::uint32_t hi = samples;
     searchPass(hi, step, radius, pairs);
-    while (pairs.load() < samples && step > 1.0) {
+    while (pairs.load() < samples && step > 1.0 && !stopRequested.load()) {
         step = std::max(1.0, step / 2.0);
         hi = static_cast<std::uint32_t>(std::min<std::uint64_t>(2ull * hi, n));
         searchPass(hi, step, radius, pairs);
     }
+    if (stopRequested.load())
+        return droppedSearch();
     const std::uint32_t count = pairs.load();
     staticPairs.resize(count);
     dynamicPairs.resize(count);

@@ -10,6 +10,7 @@
 #include "testProgress.h"
 #include "testThreads.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -227,6 +228,121 @@ TEST(CalgThread, AStopEndsTheKernelAndTerminateReturns)
         ASSERT_EQ(60u, output.size());
         EXPECT_TRUE(std::isnan(output[30].x));
         EXPECT_FALSE(std::isnan(output[5].x));
+    }
+}
+
+namespace {
+
+// When a test cancels a run: before its start, or while the run builds its tree (as the build
+// logs the size of its pool, on the worker's thread).
+enum class Tcancel { beforeStart, inTreeBuild };
+
+// Runs the thread with its stop flag set at `when`: no error is stored or logged, and a run
+// cancelled before its start logs nothing at all (not even a kernel's stopwatch).
+void runCancelled(CalgThread& thread, std::atomic<bool>& stop, Tcancel when)
+{
+    TlogRecorder log;
+    if (when == Tcancel::beforeStart)
+        stop = true;
+    else
+        log.onMessage = [&stop](const Clog* message) {
+            if (message->text().rfind("MemMan working for", 0) == 0)
+                stop = true;
+        };
+    run(thread);
+    EXPECT_TRUE(stop.load());
+    EXPECT_TRUE(thread.errCheck(0));
+    EXPECT_TRUE(testLog::texts(log, ClogDefs::LT_ERROR).empty());
+    if (when == Tcancel::beforeStart)
+        EXPECT_TRUE(log.entries.empty());
+}
+
+} // namespace
+
+// Each kernel clears its stop flag when it starts, so a cancel given before the start, or while
+// the run still built its tree, was lost: the build went on to its end and the kernel ran. Now
+// the build stops, no kernel runs, and every result stays as it was.
+TEST(CalgThread, ACancelBeforeTheStartOrDuringTheTreeBuildRunsNoKernel)
+{
+    const auto cloud = randomCloud<D>(5000, 8);
+    for (const Tcancel when : { Tcancel::beforeStart, Tcancel::inTreeBuild }) {
+        SCOPED_TRACE(when == Tcancel::beforeStart ? "before the start" : "in the tree build");
+        {
+            SCOPED_TRACE("thinning");
+            std::vector<D> input = cloud, output { D(1, 2, 3) };
+            CthinThread<D> thread;
+            testProgress::TstepCounter counter;
+            CprogressObject progress;
+            progress.setHandler(&counter);
+            thread.progress = &progress;
+            thread.radius = 0.5;
+            thread.input = &input;
+            thread.output = &output;
+            runCancelled(thread, thread.context.stop, when);
+            EXPECT_FALSE(thread.context.tree.built);
+            ASSERT_EQ(1u, output.size());
+            EXPECT_EQ(3.0, output[0].z);
+            EXPECT_EQ(0, counter.steps); // neither a leaf of the build nor a step of the kernel
+        }
+        {
+            SCOPED_TRACE("scan-line thinning");
+            TscanLines lines(2);
+            lines[0].assign(cloud.begin(), cloud.begin() + 2000);
+            lines[1].assign(cloud.begin() + 2000, cloud.end());
+            CthinThreadSCN<D> thread;
+            thread.lines = &lines;
+            thread.radius = 0.5;
+            runCancelled(thread, thread.stop, when);
+            EXPECT_EQ(2000u, lines[0].size());
+            EXPECT_EQ(3000u, lines[1].size());
+        }
+        {
+            SCOPED_TRACE("regions");
+            std::vector<std::int32_t> labels { 5 };
+            std::uint32_t count = 9;
+            CregionThread<D> thread;
+            thread.input = &cloud;
+            thread.labels = &labels;
+            thread.count = &count;
+            thread.radius = 0.1;
+            runCancelled(thread, thread.stop, when);
+            EXPECT_EQ(9u, count);
+            EXPECT_EQ(std::vector<std::int32_t> { 5 }, labels);
+        }
+        {
+            SCOPED_TRACE("smoothing");
+            std::vector<D> output;
+            CsmoothThread<D> thread;
+            thread.input = &cloud;
+            thread.output = &output;
+            thread.radius = 0.1;
+            runCancelled(thread, thread.control.stop, when);
+            EXPECT_TRUE(output.empty());
+        }
+    }
+    // The drivers build the trees of these two before the start.
+    {
+        SCOPED_TRACE("distances");
+        std::vector<double> distances(cloud.size(), 7.0);
+        CdistThread<D, D> thread;
+        thread.context.tree.setPoints(cloud);
+        thread.cloud = &cloud;
+        thread.distances = &distances;
+        runCancelled(thread, thread.context.stop, Tcancel::beforeStart);
+        EXPECT_EQ(std::vector<double>(cloud.size(), 7.0), distances);
+    }
+    {
+        SCOPED_TRACE("registration");
+        std::vector<D> moving = cloud;
+        for (D& p : moving)
+            p.x += 0.05;
+        CicpThread<D> thread;
+        thread.icp.setStaticPoints(cloud);
+        thread.icp.setDynamicPoints(moving);
+        thread.iterations = 20;
+        runCancelled(thread, thread.icp.stopRequested, Tcancel::beforeStart);
+        EXPECT_EQ(0u, thread.icp.iterations.load());
+        EXPECT_EQ(cloud[3].x + 0.05, moving[3].x);
     }
 }
 
