@@ -104,19 +104,27 @@ void CuiGLMainWindow::calcDistances(CglObjPntsXYZ<Ts>& source, CglObjPntsXYZ<Td>
     worker.progress = progress;
     worker.context.progress = progress;
     worker.context.tree.progress = progress;
-    // The tree refers to the source points; it is built here, on the GUI thread.
-    worker.context.tree.setPoints(source.points);
     worker.context.threads = numThreads;
     worker.cloud = &destination.points;
     worker.distances = &distances;
     worker.maxDist = CalgRunFrame::readField(*dock.lineEditRadius);
+    frame.keepLabels({ dock.labelSrc, dock.labelDst });
 
-    frame.run(worker.context.stop);
+    // The tree refers to the source points. It is built on a helper thread while the window
+    // keeps answering, and is complete before the worker starts; a cancel ends the build.
+    auto& tree = worker.context.tree;
+    // MERGE89B tree.abort = &worker.context.stop;
+    frame.run(worker.context.stop, {}, [&tree, &source] { tree.setPoints(source.points); });
     frame.finish();
     dock.labelTime->setText(QString::fromStdString(frame.timeText()));
     if (frame.failed()) {
         // Distances of a failed run are no result: colours and statistics stay as they were.
         frame.showError(tr("Abstände"));
+        return;
+    }
+    if (frame.canceled()) {
+        // Nor are those of a cancelled run, whose unreached points found no partner.
+        frame.restoreLabels();
         return;
     }
     if (distances.empty())

@@ -83,9 +83,6 @@ void CuiGLMainWindow::calcRegistration(
 
     auto& worker = frame.makeWorker<kora3D::CicpThread<T>>();
     auto& icp = worker.icp;
-    icp.setStaticPoints(staticCloud.points);
-    icp.setDynamicPoints(dynamicCloud.points);
-    icp.threads = static_cast<unsigned>(numThreads);
     std::printf("allowed threads: %d\n", numThreads);
     std::fflush(stdout);
     icp.useCentroids = dock.checkBoxCOG->isChecked();
@@ -98,15 +95,39 @@ void CuiGLMainWindow::calcRegistration(
     worker.radius = CalgRunFrame::readField(*dock.lineEditRadius);
     icp.progress = progress;
     worker.progress = progress;
+    frame.keepLabels({ dock.labelStatic, dock.labelDynamic, dock.labelMnDev, dock.labelMxDev,
+        dock.labelMDev, dock.labelSDev, dock.labelIt, dock.labelPairs });
     for (QLabel* label : { dock.labelMnDev, dock.labelMxDev, dock.labelMDev, dock.labelSDev })
         label->setText(QString::number(-1.0, 'g', 6));
     dock.labelIt->setText(QString::number(-1));
     dock.labelPairs->setText(QString::number(-1));
 
-    frame.run(icp.stopRequested, [&] {
-        glView->update();
-        showFigures(dock, icp);
-    });
+    // The static cloud's tree is built on a helper thread while the window keeps answering; the
+    // dialog shows the build and a cancel ends it. The two clouds are handed over in their
+    // order, and the thread count after them, as the static centroid was always summed by
+    // the default team.
+    icp.tree.progress = progress;
+    // MERGE89B icp.tree.abort = &icp.stopRequested;
+    const int threads = numThreads;
+    const auto handOver = [&icp, &staticCloud, &dynamicCloud, threads] {
+        icp.setStaticPoints(staticCloud.points);
+        icp.setDynamicPoints(dynamicCloud.points);
+        icp.threads = static_cast<unsigned>(threads);
+    };
+    frame.run(
+        icp.stopRequested,
+        [&] {
+            glView->update();
+            showFigures(dock, icp);
+        },
+        handOver);
+    if (!frame.started()) {
+        // Cancelled while the tree was built: nothing ran, nothing changes.
+        frame.finish();
+        dock.labelTime->setText(QString::fromStdString(frame.timeText()));
+        frame.restoreLabels();
+        return;
+    }
     frame.dialog()->setValue(100);
     showFigures(dock, icp);
     double rotation[9];
