@@ -3,6 +3,13 @@
 // The worker threads in which the workbench runs its point-cloud algorithms: one slot each, filled
 // by a driver on the GUI thread, started with create(0), polled, and deleted. A kernel's failure
 // is kept by the Cthread frame of slot 0 (errThrow, errCheck).
+//
+// Cancelling: the driver sets the run's stop flag (named at each thread) at any moment. A run
+// whose flag is set when it starts, or becomes set while the run builds its kd-tree, ends
+// without calling its kernel and without an error: the results stay as they were. The tree
+// builds of a run watch the same flag (`CkdDefaultPolicy::abort`), so a cancel during a build
+// ends it early; the kernels clear the flag when they start and leave their loops within a few
+// hundred points of work per thread once it is set again.
 
 #include "CicpKora3D.h"
 #include "CkdDefaultPolicy.h"
@@ -73,7 +80,8 @@ protected:
     void threadProc(int slot) override;
 };
 
-/// Thinning of a cloud (`calcThinning`): builds the tree over *input in its run.
+/// Thinning of a cloud (`calcThinning`): builds the tree over *input in its run, with
+/// `context.stop` as the build's abort flag; a build that stopped leaves *output untouched.
 template <class T> class CthinThread : public CalgThread
 {
 public:

@@ -17,7 +17,7 @@ template <class T, int D, class Policy = CkdDefaultPolicy<T, D>> class CicpAlgBa
 
 /// The iteration of ICP over points of type T (`math::Cpoint3<float|double>`,
 /// `CglPointC<float|double, unsigned char>`) with the search policy `Policy` (a kd-tree with
-/// `setPoints`, `buildBounds`, `built` and `searchNearest`). Each iteration pairs the
+/// `setPoints`, `buildBounds`, `built`, `abort` and `searchNearest`). Each iteration pairs the
 /// (sampled) dynamic points with their nearest static points, stops when the mean pair distance
 /// is small enough or no longer changes, and otherwise estimates an increment from the pairs
 /// (`estimateTransform`), moves the dynamic cloud by it (`applyTransform`) and folds it into the
@@ -43,7 +43,8 @@ public:
 
     /// Builds the tree over `points` (the policy's exceptions pass: `CthrowKora3D`
     /// ERR_MEMORY_ALLOC for a cloud that cannot be held) and keeps their centroid
-    /// ((0, 0, 0) for an empty cloud).
+    /// ((0, 0, 0) for an empty cloud). The build watches `stopRequested` (the tree's `abort`):
+    /// set before or during the build, it leaves the tree unbuilt without an exception.
     void setStaticPoints(const std::vector<T>& points);
     /// Refers to `points` (moved in place by the run; at most 2^32 - 1 points are used), empties
     /// the pair arrays and reserves them for the cloud's size, and resets the accumulated
@@ -53,11 +54,18 @@ public:
     /// Runs the registration: at most `maxIterations` iterations over `samples` dynamic points
     /// (0: all) with pairs no farther apart than `radius` (0 or negative: no limit at first; once
     /// an iteration finds as many pairs as samples, mean + 3 standard deviations of its pair
-    /// distances). True when the mean pair distance reached `tolerance` ("ICP: Toleranz
+    /// distances). Each sampled point's partner is its exact nearest static point within that
+    /// radius: the search is bounded only by the radius and by the distance to static points
+    /// known to lie close (its partner of the last iteration, the point the thread found last,
+    /// widened by more than the rounding), never by a first approximate search in the point's
+    /// own leaf cell, whose distance, rounded in single precision far from the origin, can fall
+    /// below that of the true nearest point and leave the point without a partner. True when the mean pair distance reached `tolerance` ("ICP: Toleranz
     /// erreicht!") or changed by less than 1e-6 in two iterations in a row ("ICP: keine weitere
     /// Veraenderung!\n"); false after the iteration limit, a stop request, or an iteration with
     /// fewer than 3 pairs (Warning "ICP Fehler: keine Korrespondenzen!"). The results keep the
-    /// values of the last iteration whose largest pair distance was positive. Calling it again
+    /// values of the last iteration whose largest pair distance was positive. A stop request is
+    /// also seen within the correspondence search (each thread ends with the point it searches):
+    /// that iteration is dropped, nothing of it is recorded or applied. Calling it again
     /// continues from the cloud's current position and accumulated transform. The int 0 of a
     /// failed eigen-decomposition and allocation failures pass out, leaving a consistent
     /// transform for the increments already applied.
@@ -87,7 +95,8 @@ public:
     std::atomic<std::uint32_t> pairCount { 0 }; ///< number of pairs
     std::atomic<std::uint32_t> iterations { 0 }; ///< iteration (from 1) of these figures
     /// @}
-    /// ends the run before its next iteration; reset when a run starts
+    /// ends the run within its current correspondence search (or before its next iteration);
+    /// reset when a run starts; also the abort flag of the static tree's build
     std::atomic<bool> stopRequested { false };
 
     double scale = 1.0; ///< accumulated scale

@@ -66,7 +66,9 @@ public:
     /// One record per point (record i at point i), then `buildTree`. Throws `CthrowKora3D`
     /// `ERR_MEMORY_ALLOC` with the parameter "setPoints" when the records cannot be allocated
     /// (also for 2^32 points or more) or when the build failed for a non-empty set (the failure
-    /// is logged first); an empty set gives an unbuilt tree without an exception.
+    /// is logged first); an empty set gives an unbuilt tree without an exception. A build that
+    /// stopped at `abort` is no failure: the tree stays unbuilt, nothing is thrown or logged.
+    /// With `abort` already set the old tree and records are released and nothing else is done.
     void setPoints(const std::vector<T>& points);
     /// The tree points into the cloud, so a cloud that is gone after the call is refused.
     void setPoints(std::vector<T>&& points) = delete;
@@ -78,7 +80,10 @@ public:
     /// logged as Errors and leave the tree unbuilt: a pool that cannot be allocated even in
     /// blocks of one node, or any other failure ("buildTree(): Fehler beim Erzeugen des
     /// kd-Trees!"). With a progress object: `initialize(100)`, then one step per
-    /// max(1, n / 100) leaves.
+    /// max(1, n / 100) leaves. When `abort` is set at the start nothing is built (no progress,
+    /// no pool); when it becomes set during the build, the build stops within a few thousand
+    /// records of further work per build thread and leaves the tree unbuilt without a message
+    /// (the records may be partly reordered).
     void buildTree();
 
     /// The nearest untaken point within `radius` (+ ε) of `q`, or null (also for an unbuilt tree
@@ -101,7 +106,8 @@ public:
     /// beyond its radius. Its result stays the same. Worth it for a tree that answers many
     /// nearest-point queries (ICP), above all over scanned surfaces, where the cells of the splits
     /// reach far beyond the points. Call it while no query runs. Without a built tree, with a pool
-    /// of several blocks or without memory for the boxes, the searches do without them.
+    /// of several blocks, without memory for the boxes or when `abort` becomes set, the searches
+    /// do without them.
     void buildBounds();
     /// Whether the searches use boxes from `buildBounds`.
     bool hasBounds() const { return bounds != nullptr; }
@@ -116,6 +122,9 @@ public:
     bool built = false; ///< true once a build has completed
     std::uint32_t leafCount = 0; ///< leaves reached by the last build
     CprogressObject* progress = nullptr; ///< optional, not owned; set before `setPoints`
+    /// Optional, not owned; set before `setPoints` or `buildTree`. While it reads true a build
+    /// stops early (or does not start) and leaves the tree unbuilt: the run was cancelled.
+    const std::atomic<bool>* abort = nullptr;
     std::uint32_t progressStep = 0; ///< leaves per progress step
 
 private:
@@ -123,6 +132,7 @@ private:
 
     std::unique_ptr<TkdBounds[]> bounds; ///< box of the pool's node i, or null
     const Tnode* boundsBase = nullptr; ///< the pool's first node
+    bool stopped = false; ///< the last build ended at the abort flag
     TkdBounds rootBounds {}; ///< box of the root
 
     void allocateRecords(std::size_t count);
@@ -134,15 +144,21 @@ private:
     TkdElem<T>* buildSubtree(
         TbuildState& state, Tnode* node, std::uint32_t lo, std::uint32_t hi, unsigned char depth);
     const T* selectKth(std::uint32_t lo, std::uint32_t hi, std::uint32_t k, int axis);
+    /// Whether `abort` is set.
+    bool aborting() const { return abort && abort->load(std::memory_order_relaxed); }
+    /// Releases the tree and the records: nothing is left that points into an earlier cloud.
+    void clear();
     void countLeaf(TbuildState& state, unsigned char depth);
     void flushProgress(TbuildState& state);
 };
 
 /// The kd-tree of a run together with the run's controls, as the distance and thinning kernels
-/// receive it.
+/// receive it. The tree's build watches the run's stop flag: a cancel given while the tree is
+/// built stops the build.
 template <class T> struct TkdContext
 {
-    CkdDefaultPolicy<T, 3> tree; ///< its own `progress` (the build's) is null at construction
+    /// Its own `progress` (the build's) is null at construction, its `abort` is `&stop`.
+    CkdDefaultPolicy<T, 3> tree;
     CprogressObject* progress = nullptr; ///< the kernel's progress object, may be null
     std::atomic<bool> stop { false }; ///< reset by the kernel at its start, set to cancel
     int threads; ///< OpenMP threads of the kernel; the number of processors at construction

@@ -14,8 +14,11 @@ namespace kora3D {
 /// `radius` (+ ε) leads from one to the other. `labels` gets one region number per point (0 to
 /// count − 1, numbered in the record order of the kernel's own kd-tree), `*count` the number of
 /// regions, and an Info "regions: <count>" is logged. An empty cloud leaves labels and count
-/// untouched. `stop` is cleared at the start and tested before each new region: the region being
-/// grown is completed, points that no region reached keep label 0. Progress: `initialize(100)`,
+/// untouched. `stop` is cleared at the start; set during the kernel's tree build, it ends the
+/// build and the kernel with labels and count untouched. It is tested before each new region and
+/// before each visit within a region: the run ends after the query it is in, `*count` gets the
+/// regions begun so far (the last one possibly incomplete), and points that no region reached
+/// keep label 0. Progress: `initialize(100)`,
 /// one step per max(1, n / 100) visits. Logs its run time as "calcRegionGrow". Throws
 /// `CthrowKora3D` `ERR_MEMORY_ALLOC` when its tree cannot be built over a non-empty cloud.
 template <class T>

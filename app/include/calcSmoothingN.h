@@ -22,8 +22,11 @@ struct TsmoothControl
 /// entries; entries the resize adds are invalid points (x, y, z NaN, colour 0), entries of a
 /// reused `out` stay as they were where the query finds nothing, which is logged as the Error
 /// "tree error, no neighbors!!" once per point (a NaN point). An empty cloud leaves `out`
-/// untouched. `control.stop` is cleared at the start; iterations that start after it is set do
-/// nothing. Progress: `initialize(100)`, one step per max(1, n / 100) points. Logs its run time as
+/// untouched. `control.stop` is cleared at the start; set during the kernel's tree build, it ends
+/// the build and the kernel without touching `out`; set later, each thread ends with the point
+/// it works on and the remaining points are not computed (their entries stay as the resize left
+/// them). The loop runs on at most `control.threads` threads over dynamic blocks of at most 256
+/// points. Progress: `initialize(100)`, one step per max(1, n / 100) points. Logs its run time as
 /// "calcSmoothingN". Throws `CthrowKora3D` `ERR_MEMORY_ALLOC` when its tree cannot be built over a
 /// non-empty cloud.
 template <class T>

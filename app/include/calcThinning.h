@@ -29,7 +29,8 @@ void calcThinning(std::vector<T>& out, TkdContext<T>& context, unsigned int minN
 /// Removes from the scan lines, in place, every point that lies within `radius` (+ ε) of a point
 /// that stays and comes earlier in record order. Each line is compacted by moving its last kept
 /// point into a removed point's place, so the kept points of a line change their order. A stop
-/// (`stop`, cleared at the start) leaves the lines unchanged. Throws `CthrowKora3D`
+/// (`stop`, cleared at the start, also watched by the kernel's tree build) leaves the lines
+/// unchanged. Throws `CthrowKora3D`
 /// `ERR_MEMORY_ALLOC` when its tree cannot be built over a non-empty set. Logs its run time as
 /// "calcThinningNN inline".
 void calcThinningNN(

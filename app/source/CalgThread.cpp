@@ -29,9 +29,15 @@ template <class T> CicpThread<T>::~CicpThread()
     terminateAll();
 }
 
+// Every kernel clears its stop flag when it starts, so a cancel given before that would be
+// forgotten and the whole run would go on: the threads do not start a kernel once their run
+// was cancelled, neither before nor during a tree build of their own.
+
 template <class T> void CicpThread<T>::threadProc(int)
 {
     converged = false;
+    if (icp.stopRequested.load())
+        return;
     converged = icp.calcICPalg(iterations, samples, radius, tolerance);
 }
 
@@ -42,6 +48,8 @@ template <class Ts, class Td> CdistThread<Ts, Td>::~CdistThread()
 
 template <class Ts, class Td> void CdistThread<Ts, Td>::threadProc(int)
 {
+    if (context.stop.load())
+        return;
     calcDistances(context, *cloud, *distances, maxDist);
 }
 
@@ -54,7 +62,13 @@ template <class T> void CthinThread<T>::threadProc(int)
 {
     context.tree.progress = progress;
     context.progress = progress;
+    context.tree.abort = &context.stop;
+    if (context.stop.load())
+        return;
+    // A cancel during the build stops it and leaves the tree unbuilt, without an exception.
     context.tree.setPoints(*input);
+    if (context.stop.load())
+        return;
     calcThinning(*output, context, minNeighbours, radius, weight);
 }
 
@@ -65,6 +79,8 @@ template <class T> CthinThreadSCN<T>::~CthinThreadSCN()
 
 template <class T> void CthinThreadSCN<T>::threadProc(int)
 {
+    if (stop.load())
+        return;
     calcThinningNN(stop, progress, *lines, radius);
 }
 
@@ -75,6 +91,8 @@ template <class T> CregionThread<T>::~CregionThread()
 
 template <class T> void CregionThread<T>::threadProc(int)
 {
+    if (stop.load())
+        return;
     calcRegionGrow(*input, *labels, stop, count, progress, radius);
 }
 
@@ -92,6 +110,8 @@ template <class T> void CsmoothThread<T>::threadProc(int)
 {
     // The single-precision types smooth with the radius as a float.
     const double r = static_cast<double>(static_cast<TkdCoord<T>>(radius));
+    if (control.stop.load())
+        return;
     calcSmoothingN(control, *output, *input, r, progress);
 }
 

@@ -30,6 +30,8 @@ CicpAlgBase<T, 3, Policy>::CicpAlgBase()
     : staticCentroid { 0.0, 0.0, 0.0 }
     , threads(static_cast<unsigned>(std::max(1, omp_get_num_procs())))
 {
+    // A cancel while the static tree is built stops the build.
+    tree.abort = &stopRequested;
     resetTransform();
 }
 
@@ -138,6 +140,9 @@ bool CicpAlgBase<T, 3, Policy>::calcICPalg(
         if (stopRequested.load())
             break;
         const Tstatistics stat = findCorrespondences(samples, radius);
+        // A search cut short by a stop is no iteration: nothing of it is recorded or applied.
+        if (stopRequested.load())
+            break;
         const std::size_t pairs = staticPairs.size();
         if (pairs >= samples)
             radius = stat.max;
@@ -208,6 +213,10 @@ void CicpAlgBase<T, 3, Policy>::searchPass(
             const std::uint32_t last = std::min(hi, first + searchBlock);
             std::uint32_t found = 0;
             for (std::uint32_t i = first; i < last; ++i) {
+                // After a stop each thread ends with the search it is in; the pass's other
+                // blocks cost one test each.
+                if (stopRequested.load(std::memory_order_relaxed))
+                    break;
                 const double index = static_cast<double>(i) * step;
                 if (!(index < static_cast<double>(capacity)))
                     continue;
@@ -277,7 +286,7 @@ typename CicpAlgBase<T, 3, Policy>::Tstatistics CicpAlgBase<T, 3, Policy>::findC
 
     std::uint32_t hi = samples;
     searchPass(hi, step, radius, pairs);
-    while (pairs.load() < samples && step > 1.0) {
+    while (pairs.load() < samples && step > 1.0 && !stopRequested.load()) {
         step = std::max(1.0, step / 2.0);
         hi = static_cast<std::uint32_t>(std::min<std::uint64_t>(2ull * hi, n));
         searchPass(hi, step, radius, pairs);

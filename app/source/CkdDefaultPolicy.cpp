@@ -592,6 +592,20 @@ inline void widen(TkdBounds& box, const TkdBounds& other)
     }
 }
 
+// Thrown inside a build that sees its abort flag set; buildTree catches it and leaves the tree
+// unbuilt without a message. A cancelled run is no failure.
+struct TbuildAborted
+{
+};
+
+// Leaves the build when the run was cancelled. The flag is only read here (relaxed: it carries
+// no data), between pieces of a few hundred records of work at most.
+inline void stopIfAborted(const std::atomic<bool>* abort)
+{
+    if (abort && abort->load(std::memory_order_relaxed))
+        throw TbuildAborted();
+}
+
 // Whether the partition's scans stop at p: the scan up from the left stops at a record that does
 // not precede the pivot (`up`), the scan down from the right at one the pivot does not precede.
 // Two numbers that differ decide without a branch to mispredict; equal values and NaN take the
@@ -611,16 +625,18 @@ template <int A, class C> inline bool stopsScan(const C& p, const C& pivot, bool
 // the stretch between them is long, the stops of a block of each scan are found first (the
 // records there have not moved yet), then exchanged in that same pairing; `i` and `j` are left at
 // the last pair exchanged, where the plain scans continue, so the records end up exactly where
-// the plain scans put them.
+// the plain scans put them. A partition of the top level scans every record, so the abort flag
+// is read once per round (at most 2 * kBlock records).
 template <int A, std::uint32_t kBlock, class T>
-void partitionBlocks(
-    TkdRecord<T>* rec, const TkdXYZ<TkdCoord<T>>& pivot, std::uint32_t& i, std::uint32_t& j)
+void partitionBlocks(TkdRecord<T>* rec, const TkdXYZ<TkdCoord<T>>& pivot, std::uint32_t& i,
+    std::uint32_t& j, const std::atomic<bool>* abort)
 {
     std::uint8_t upStops[kBlock], downStops[kBlock];
     std::uint32_t upCount = 0, upUsed = 0, downCount = 0, downUsed = 0;
     std::uint32_t upBase = 0, downBase = 0;
     std::uint32_t upFront = i, downFront = j; // the records the scans have looked at end here
     while (downFront - upFront > 2 * kBlock + 1) {
+        stopIfAborted(abort);
         if (upUsed == upCount) {
             upBase = upFront + 1;
             upCount = upUsed = 0;
@@ -654,9 +670,10 @@ void partitionBlocks(
 // The median-of-three partitioning quickselect over the records lo..hi along axis A:
 // afterwards position k holds the record that a full sort in kd order would put there, none
 // before it follows it and none after it precedes it. Only the point pointers move (every record
-// carries KD_LEAF alone).
+// carries KD_LEAF alone). Throws `TbuildAborted` when `abort` is seen set.
 template <int A, class T>
-const T* selectKthOn(TkdRecord<T>* rec, std::uint32_t lo, std::uint32_t hi, std::uint32_t k)
+const T* selectKthOn(TkdRecord<T>* rec, std::uint32_t lo, std::uint32_t hi, std::uint32_t k,
+    const std::atomic<bool>* abort)
 {
     const auto before = [&](std::uint32_t x, std::uint32_t y) {
         return precedesOn<A>(rec[x].xyz(), rec[y].xyz());
@@ -681,8 +698,8 @@ const T* selectKthOn(TkdRecord<T>* rec, std::uint32_t lo, std::uint32_t hi, std:
         const T* pivotPtr = rec[l + 1].point;
         std::uint32_t i = l + 1, j = r;
         // Long blocks while the stretch is long, then short ones; the plain scans finish.
-        partitionBlocks<A, 64>(rec, pivot, i, j);
-        partitionBlocks<A, 12>(rec, pivot, i, j);
+        partitionBlocks<A, 64>(rec, pivot, i, j, abort);
+        partitionBlocks<A, 12>(rec, pivot, i, j, abort);
         for (;;) {
             do
                 ++i;
@@ -742,8 +759,22 @@ template <class T> void CkdDefaultPolicy<T, 3>::allocateRecords(std::size_t coun
     recordCount = static_cast<std::uint32_t>(count);
 }
 
+template <class T> void CkdDefaultPolicy<T, 3>::clear()
+{
+    releaseRoot();
+    built = false;
+    records.reset();
+    recordCount = 0;
+    buildTree(); // resets the counts of the last build
+}
+
 template <class T> void CkdDefaultPolicy<T, 3>::setPoints(const std::vector<T>& points)
 {
+    // A cancelled run spends nothing on records it will not use.
+    if (aborting()) {
+        clear();
+        return;
+    }
     allocateRecords(points.size());
     for (std::uint32_t i = 0; i < recordCount; ++i) {
         records[i].flags.store(KD_LEAF, std::memory_order_relaxed);
@@ -751,14 +782,19 @@ template <class T> void CkdDefaultPolicy<T, 3>::setPoints(const std::vector<T>& 
     }
     buildTree();
     // Without a tree the thinning and smoothing kernels would return nothing, and the caller
-    // would replace the user's cloud with that.
-    if (recordCount > 0 && !built)
+    // would replace the user's cloud with that. A cancelled build is not such a failure: the
+    // caller sees its own flag set and does not run the kernel.
+    if (recordCount > 0 && !built && !stopped)
         throwSetPoints();
 }
 
 template <class T> void CkdDefaultPolicy<T, 3>::setPoints(const TscanLines& lines)
 {
     if constexpr (std::is_same_v<T, math::Cpoint3<double>>) {
+        if (aborting()) {
+            clear();
+            return;
+        }
         std::size_t count = 0;
         for (const auto& line : lines)
             count += line.size();
@@ -771,7 +807,7 @@ template <class T> void CkdDefaultPolicy<T, 3>::setPoints(const TscanLines& line
                 ++i;
             }
         buildTree();
-        if (recordCount > 0 && !built)
+        if (recordCount > 0 && !built && !stopped)
             throwSetPoints();
     }
 }
@@ -796,10 +832,15 @@ template <class T> void CkdDefaultPolicy<T, 3>::buildTree()
     boundsBase = nullptr;
     progressStep = 0;
     built = false;
+    stopped = false;
     leafCount = nodeCount = maxDepth = pointCount = 0;
     const std::uint32_t n = recordCount;
     if (n == 0)
         return;
+    if (aborting()) {
+        stopped = true;
+        return;
+    }
     pointCount = n;
     if (progress) {
         progressStep = std::max<std::uint32_t>(1, n / 100);
@@ -815,6 +856,12 @@ template <class T> void CkdDefaultPolicy<T, 3>::buildTree()
         return;
     } catch (...) {
         Clog(ClogDefs::LT_ERROR, 400) << "allocMem(): unbekannter Fehler!";
+        return;
+    }
+    // Sizing the pool takes a while for a large cloud.
+    if (aborting()) {
+        stopped = true;
+        pointCount = 0;
         return;
     }
     if (n == 1) {
@@ -842,6 +889,7 @@ template <class T> void CkdDefaultPolicy<T, 3>::buildTree()
         TbuildState halves[2] = { { pool.cursorAt(top2.nodeCount), &progressLeaves },
             { pool.cursorAt(top2.nodeCount + leftBelow), &progressLeaves } };
         bool failed = false;
+        bool halted = false;
         // Two sections on two threads of their own (not a setting that outlives the build).
 #pragma omp parallel sections num_threads(2)
         {
@@ -850,6 +898,9 @@ template <class T> void CkdDefaultPolicy<T, 3>::buildTree()
                 try {
                     top->left = buildSubtree(halves[0], leftNode, 0, k, 1);
                     flushProgress(halves[0]);
+                } catch (const TbuildAborted&) {
+#pragma omp atomic write
+                    halted = true;
                 } catch (...) {
 #pragma omp atomic write
                     failed = true;
@@ -860,6 +911,9 @@ template <class T> void CkdDefaultPolicy<T, 3>::buildTree()
                 try {
                     top->right = buildSubtree(halves[1], rightNode, k + 1, n - 1, 1);
                     flushProgress(halves[1]);
+                } catch (const TbuildAborted&) {
+#pragma omp atomic write
+                    halted = true;
                 } catch (...) {
 #pragma omp atomic write
                     failed = true;
@@ -869,9 +923,16 @@ template <class T> void CkdDefaultPolicy<T, 3>::buildTree()
         nodeCount = 1 + top2.nodeCount + halves[0].nodeCount + halves[1].nodeCount;
         leafCount = halves[0].leafCount + halves[1].leafCount;
         maxDepth = std::max(halves[0].maxDepth, halves[1].maxDepth);
+        // A failure of one half is reported even when the other half saw the cancel.
+        if (!failed && halted)
+            throw TbuildAborted();
         if (failed || !top->left || !top->right)
             throw std::runtime_error("subtree");
         built = true;
+    } catch (const TbuildAborted&) {
+        releaseRoot();
+        stopped = true;
+        leafCount = nodeCount = maxDepth = pointCount = 0;
     } catch (...) {
         Clog(ClogDefs::LT_ERROR, 400) << "buildTree(): Fehler beim Erzeugen des kd-Trees!";
         releaseRoot();
@@ -898,6 +959,7 @@ TkdElem<T>* CkdDefaultPolicy<T, 3>::buildSubtree(
         countLeaf(state, depth);
         return &records[lo];
     }
+    stopIfAborted(abort);
     const int axis = depth % 3;
     const std::uint32_t k = lo + (hi - lo) / 2;
     node->point = selectKth(lo, hi, k, axis);
@@ -939,11 +1001,11 @@ const T* CkdDefaultPolicy<T, 3>::selectKth(
 {
     switch (axis) {
     case 0:
-        return selectKthOn<0>(records.get(), lo, hi, k);
+        return selectKthOn<0>(records.get(), lo, hi, k, abort);
     case 1:
-        return selectKthOn<1>(records.get(), lo, hi, k);
+        return selectKthOn<1>(records.get(), lo, hi, k, abort);
     default:
-        return selectKthOn<2>(records.get(), lo, hi, k);
+        return selectKthOn<2>(records.get(), lo, hi, k, abort);
     }
 }
 
@@ -1022,9 +1084,13 @@ template <class T> void CkdDefaultPolicy<T, 3>::buildBounds()
     } catch (const std::bad_alloc&) {
         return;
     }
-    // The box of an element, written for every node on the way (children first).
+    // The box of an element, written for every node on the way (children first). A cancel is
+    // looked for every few thousand leaves; the searches then do without boxes.
+    std::uint32_t leaves = 0;
     const std::function<TkdBounds(const TkdElem<T>*)> boxOf = [&](const TkdElem<T>* e) {
         if (e->isLeaf()) {
+            if (++leaves % 4096 == 0)
+                stopIfAborted(abort);
             const T& p = *e->point;
             const TkdCoord<T> c[3] = { p.x, p.y, p.z };
             TkdBounds box;
@@ -1043,7 +1109,11 @@ template <class T> void CkdDefaultPolicy<T, 3>::buildBounds()
         (node == root ? rootBounds : table[node - base]) = box;
         return box;
     };
-    boxOf(root);
+    try {
+        boxOf(root);
+    } catch (const TbuildAborted&) {
+        return;
+    }
     bounds = std::move(table);
     boundsBase = base;
 }
@@ -1066,6 +1136,7 @@ template <class T>
 TkdContext<T>::TkdContext()
     : threads(omp_get_num_procs())
 {
+    tree.abort = &stop;
 }
 
 #define KORA3D_KD_QUERIES(T, Q)                                                                    \

@@ -63,36 +63,31 @@ void calcDistances(TkdContext<Ts>& context, const std::vector<Td>& measured,
     // reference point by itself, so no approximate cell is needed to bound it first (that bound
     // could only shorten the search, never change the distance found).
     const double radius = maxDist == 0 ? std::numeric_limits<double>::infinity() : maxDist;
-#pragma omp parallel num_threads(context.threads)
+    // The reference point a thread found last. The measured points usually come in scan
+    // order, so it lies close to the next one, and its distance bounds that point's nearest
+    // distance: the search then passes over every subtree beyond it from its first step on. The
+    // bound is widened by more than the rounding of a distance, so the search still finds a
+    // point at the nearest distance.
+    struct Tlast
     {
-        // The reference point this thread found last. The measured points usually come in
-        // scan order, so it lies close to the next one, and its distance bounds that point's
-        // nearest distance: the search then passes over every subtree beyond it from its first
-        // step on. The bound is widened by more than the rounding of a distance, so the search
-        // still finds a point at the nearest distance.
-        const Ts* lastFound = nullptr;
-#pragma omp for schedule(dynamic, 1)
-        for (std::ptrdiff_t i = 0; i < n; ++i) {
-            if (stop.load() || errors.failed())
-                continue;
-            errors.run([&] {
-                const Td& p = measured[i];
-                double r = radius;
-                if (lastFound) {
-                    const double known = double(distanceOf<double>(p, *lastFound)) * (1.0 + 1e-5);
-                    if (r > known)
-                        r = known;
-                }
-                const Ts* q = tree.searchNearest(p, r);
-                if (!q)
-                    return;
-                lastFound = q;
-                distances[i] = distanceOf<S>(p, *q);
-                if (progress && i % step == 0)
-                    progress->increase();
-            });
+        const Ts* found;
+    };
+    parallelIndices<Tlast>(n, context.threads, stop, errors, [&](Tlast& last, std::ptrdiff_t i) {
+        const Td& p = measured[i];
+        double r = radius;
+        if (last.found) {
+            const double known = double(distanceOf<double>(p, *last.found)) * (1.0 + 1e-5);
+            if (r > known)
+                r = known;
         }
-    }
+        const Ts* q = tree.searchNearest(p, r);
+        if (!q)
+            return;
+        last.found = q;
+        distances[i] = distanceOf<S>(p, *q);
+        if (progress && i % step == 0)
+            progress->increase();
+    });
     errors.rethrow();
 }
 

@@ -15,6 +15,8 @@ void calcRegionGrow(const std::vector<T>& points, std::vector<std::int32_t>& lab
     CtimeMeas timer("calcRegionGrow", true);
     stop.store(false);
     CkdDefaultPolicy<T, 3> tree;
+    // A cancel during the build stops it: labels and count stay untouched.
+    tree.abort = &stop;
     tree.setPoints(points);
     if (!tree.built)
         return;
@@ -37,7 +39,9 @@ void calcRegionGrow(const std::vector<T>& points, std::vector<std::int32_t>& lab
         ++regions;
         stack.clear();
         stack.push_back(&tree.records[i]);
-        while (!stack.empty()) {
+        // One region may span the whole cloud: the flag is also read before every visit, so a
+        // stop ends the run within one query instead of at the region's end.
+        while (!stack.empty() && !stop.load(std::memory_order_relaxed)) {
             ++visits;
             if (progress && visits % step == 0)
                 progress->increase();

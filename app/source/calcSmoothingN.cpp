@@ -36,6 +36,8 @@ void calcSmoothingN(TsmoothControl& control, std::vector<T>& out, const std::vec
     CtimeMeas timer("calcSmoothingN", true);
     control.stop.store(false);
     CkdDefaultPolicy<T, 3> tree;
+    // A cancel during the build stops it: the tree stays unbuilt and `out` untouched.
+    tree.abort = &control.stop;
     tree.setPoints(points);
     if (!tree.built)
         return;
@@ -45,36 +47,30 @@ void calcSmoothingN(TsmoothControl& control, std::vector<T>& out, const std::vec
         progress->initialize(100);
     out.resize(points.size(), invalidPoint<T>());
     CompErrors errors;
-#pragma omp parallel num_threads(control.threads)
-    {
-        std::vector<TkdRecord<T>*> found;
-#pragma omp for schedule(dynamic, 1)
-        for (std::ptrdiff_t i = 0; i < n; ++i) {
-            if (control.stop.load() || errors.failed())
-                continue;
-            errors.run([&] {
-                if (progress && i % step == 0)
-                    progress->increase();
-                tree.searchRadius(points[i], radius, found);
-                if (found.empty()) {
-                    Clog(ClogDefs::LT_ERROR, 400) << "tree error, no neighbors!!";
-                    return;
-                }
-                S sx = 0, sy = 0, sz = 0;
-                for (const TkdRecord<T>* rec : found) {
-                    sx = sx + rec->point->x;
-                    sy = sy + rec->point->y;
-                    sz = sz + rec->point->z;
-                }
-                const S k = static_cast<S>(found.size());
-                T p = points[i];
-                p.x = sx / k;
-                p.y = sy / k;
-                p.z = sz / k;
-                out[i] = p;
-            });
-        }
-    }
+    // Each thread's list of neighbours, reused from point to point.
+    using Tfound = std::vector<TkdRecord<T>*>;
+    parallelIndices<Tfound>(
+        n, control.threads, control.stop, errors, [&](Tfound& found, std::ptrdiff_t i) {
+            if (progress && i % step == 0)
+                progress->increase();
+            tree.searchRadius(points[i], radius, found);
+            if (found.empty()) {
+                Clog(ClogDefs::LT_ERROR, 400) << "tree error, no neighbors!!";
+                return;
+            }
+            S sx = 0, sy = 0, sz = 0;
+            for (const TkdRecord<T>* rec : found) {
+                sx = sx + rec->point->x;
+                sy = sy + rec->point->y;
+                sz = sz + rec->point->z;
+            }
+            const S k = static_cast<S>(found.size());
+            T p = points[i];
+            p.x = sx / k;
+            p.y = sy / k;
+            p.z = sz / k;
+            out[i] = p;
+        });
     errors.rethrow();
 }
 

@@ -112,6 +112,8 @@ void calcThinningNN(
     std::vector<std::vector<bool>> removeInLine(lines.size());
     {
         CkdDefaultPolicy<P, 3> tree;
+        // A cancel during the build stops it: the lines stay unchanged.
+        tree.abort = &stop;
         tree.setPoints(lines);
         if (!tree.built)
             return;

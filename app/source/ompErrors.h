@@ -1,9 +1,11 @@
 #pragma once
 
-// Carries an exception out of an OpenMP loop: a body that lets one leave a parallel region
-// ends the program.
+// Carries an exception out of an OpenMP loop (a body that lets one leave a parallel region ends
+// the program), and the kernels' parallel loop over indices that a stop ends promptly.
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <exception>
 #include <mutex>
 
@@ -41,5 +43,39 @@ private:
     std::exception_ptr m_first;
     std::atomic<bool> m_failed { false };
 };
+
+/// The most indices a thread takes at once in `parallelIndices`.
+constexpr std::ptrdiff_t kIndexBlock = 256;
+
+/// Runs `body(state, i)` for every i in 0 .. n − 1 on a team of at most `threads` threads that
+/// take dynamic blocks of at most `kIndexBlock` indices (smaller for a small n, so that the whole
+/// team gets work); each thread has its own `State`, value-initialised. Bodies run through
+/// `errors`. Once `stop` is set or a body has thrown, each thread ends with the index it works on
+/// and passes over the rest of its block and every later block at the cost of one test each, so
+/// a run ends within one index of work per thread instead of at the end of the pass (a schedule
+/// of single indices would hand out every remaining index one by one, under contention).
+template <class State, class Body>
+void parallelIndices(std::ptrdiff_t n, int threads, const std::atomic<bool>& stop,
+    CompErrors& errors, const Body& body)
+{
+    if (n <= 0)
+        return;
+    const std::ptrdiff_t team = std::max(1, threads);
+    const std::ptrdiff_t block = std::clamp<std::ptrdiff_t>(n / (team * 16), 1, kIndexBlock);
+    const std::ptrdiff_t blocks = (n + block - 1) / block;
+#pragma omp parallel num_threads(threads)
+    {
+        State state {};
+#pragma omp for schedule(dynamic, 1)
+        for (std::ptrdiff_t b = 0; b < blocks; ++b) {
+            const std::ptrdiff_t end = std::min(n, (b + 1) * block);
+            for (std::ptrdiff_t i = b * block; i < end; ++i) {
+                if (stop.load(std::memory_order_relaxed) || errors.failed())
+                    break;
+                errors.run([&] { body(state, i); });
+            }
+        }
+    }
+}
 
 } // namespace kora3D

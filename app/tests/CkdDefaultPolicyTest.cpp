@@ -10,6 +10,7 @@
 #include "testProgress.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -500,6 +501,76 @@ TEST(CkdDefaultPolicy, TheBuildStepsOncePerProgressStepOfLeaves)
     }
 }
 
+// A cancel given before the tree is built: nothing is allocated, counted or logged, and the
+// records of an earlier cloud are let go.
+TEST(CkdDefaultPolicy, ABuildWhoseAbortFlagIsSetAtTheStartDoesNothing)
+{
+    using D = Cpoint3<double>;
+    const auto cloud = randomCloud<D>(500, 3);
+    std::atomic<bool> abort { false };
+    testProgress::TstepCounter counter;
+    CprogressObject progress;
+    progress.setHandler(&counter);
+    CkdDefaultPolicy<D, 3> tree;
+    tree.setPoints(cloud);
+    ASSERT_TRUE(tree.built);
+    tree.abort = &abort;
+    tree.progress = &progress;
+    abort = true;
+    TlogRecorder log;
+    EXPECT_NO_THROW(tree.buildTree());
+    EXPECT_FALSE(tree.built);
+    EXPECT_EQ(nullptr, tree.root);
+    EXPECT_EQ(nullptr, tree.searchNearest(cloud[0], 1.0));
+    EXPECT_NO_THROW(tree.setPoints(cloud));
+    EXPECT_FALSE(tree.built);
+    EXPECT_EQ(0u, tree.recordCount);
+    EXPECT_EQ(0u, tree.pointCount);
+
+    kora3D::TscanLines lines(1);
+    lines[0].push_back(D(1, 2, 3));
+    EXPECT_NO_THROW(tree.setPoints(lines));
+    EXPECT_FALSE(tree.built);
+    EXPECT_EQ(0, counter.steps);
+    EXPECT_EQ(0.0f, progress.getProgress()); // never initialised
+    EXPECT_TRUE(log.entries.empty()); // not even the pool's "MemMan working for"
+}
+
+// A cancel during the build used to be lost: the build ran to its end. It now stops at the next
+// node or partition round of each build thread, so at most one more progress step is counted,
+// and leaves no tree, no Error and no exception.
+TEST(CkdDefaultPolicy, ACancelDuringTheBuildStopsItWithoutAnError)
+{
+    using F = Cpoint3<float>;
+    const auto cloud = randomCloud<F>(100000, 4);
+    for (const int at : { 1, 50 }) {
+        SCOPED_TRACE("cancel at step " + std::to_string(at));
+        std::atomic<bool> abort { false };
+        testProgress::TstopAt stopper(abort, at);
+        CprogressObject progress;
+        progress.setHandler(&stopper);
+        CkdDefaultPolicy<F, 3> tree;
+        tree.abort = &abort;
+        tree.progress = &progress;
+        TlogRecorder log;
+        EXPECT_NO_THROW(tree.setPoints(cloud));
+        EXPECT_FALSE(tree.built);
+        EXPECT_EQ(nullptr, tree.root);
+        EXPECT_EQ(0u, tree.leafCount);
+        EXPECT_LE(stopper.steps, at + 1); // 1000 leaves a step
+        EXPECT_TRUE(testLog::texts(log, ClogDefs::LT_ERROR).empty());
+        EXPECT_EQ(nullptr, tree.searchNearest(cloud[5], 1.0));
+
+        // The same tree builds in full once the flag is down again.
+        abort = false;
+        tree.progress = nullptr;
+        tree.setPoints(cloud);
+        ASSERT_TRUE(tree.built);
+        expectValidTree(tree);
+        EXPECT_EQ(&cloud[5], tree.searchNearest(cloud[5], 0.0));
+    }
+}
+
 TEST(CkdDefaultPolicy, APoolThatFitsOnlyInHalvesStillBuilds)
 {
     using D = Cpoint3<double>;
@@ -649,6 +720,9 @@ TEST(CkdDefaultPolicy, TheBuildLeavesEveryRecordWhereTheQuickselectPutsIt)
     const auto check = [](const auto& cloud) {
         using T = typename std::decay_t<decltype(cloud)>::value_type;
         CkdDefaultPolicy<T, 3> tree;
+        // An abort flag that stays down changes nothing.
+        const std::atomic<bool> never { false };
+        tree.abort = &never;
         tree.setPoints(cloud);
         const CreferenceBuild<T> reference(cloud);
         ASSERT_EQ(reference.order.size(), tree.recordCount);

@@ -188,6 +188,29 @@ TEST(calcDistances, AStopKeepsWhatWasComputed)
     EXPECT_EQ(expected, distances);
 }
 
+// Below a hundred points every point found counts a progress step: once the flag is set, each
+// other thread finishes at most the point it has begun, so at most threads − 1 steps follow and
+// the later entries stay −1.
+TEST(calcDistances, AfterAStopEachThreadEndsWithThePointItWorksOn)
+{
+    using D = Cpoint3<double>;
+    const auto cloud = randomCloud<D>(99, 7);
+    for (const int threads : { 1, 4, 8 }) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        TkdContext<D> context;
+        context.threads = threads;
+        context.tree.setPoints(cloud);
+        CprogressObject progress;
+        testProgress::TstopAt stopAt(context.stop, 30);
+        progress.setHandler(&stopAt);
+        context.progress = &progress;
+        std::vector<double> distances;
+        kora3D::calcDistances(context, cloud, distances, 0.0);
+        EXPECT_LE(stopAt.steps - 30, threads - 1);
+        EXPECT_EQ(std::count(distances.begin(), distances.end(), 0.0), stopAt.steps);
+    }
+}
+
 // A progress handler that throws inside the parallel loop: the exception leaves the kernel on
 // the calling thread (it ended the program before).
 TEST(calcDistances, AnExceptionInTheLoopLeavesTheKernel)

@@ -135,10 +135,13 @@ TEST(calcRegionGrow, ShufflingTheInputKeepsThePartition)
     expectSamePartition(labels, back, count);
 }
 
-TEST(calcRegionGrow, AStopCompletesTheCurrentRegion)
+// A stop used to be seen only before a new region, so a region as large as the cloud ran to its
+// end. Three clusters of 20: the first region takes 21 visits (its seed twice), so visit 25 falls
+// in the second region, which ends with that visit (no visit counts a step after the flag): its
+// seed and the three points popped after it (one of them possibly the seed again) carry region
+// 1, the rest of the cloud keeps label 0.
+TEST(calcRegionGrow, AStopEndsTheRunWithinTheCurrentRegion)
 {
-    // Three clusters of 20: the first region takes 21 visits (its seed twice), so visit 25 falls
-    // in the second region, which is grown to its end before the kernel returns.
     const auto points = clusters(3, 20, 0.5, 6);
     std::atomic<bool> stop { false };
     CprogressObject progress;
@@ -149,13 +152,16 @@ TEST(calcRegionGrow, AStopCompletesTheCurrentRegion)
     TlogRecorder log;
     kora3D::calcRegionGrow(points, labels, stop, &count, &progress, 2.0);
     EXPECT_EQ(2u, count);
-    EXPECT_EQ(42, stopAt.steps);
+    EXPECT_EQ(25, stopAt.steps);
     ASSERT_EQ(60u, labels.size());
     std::vector<int> ofCluster(3, 0);
     for (std::size_t i = 0; i < labels.size(); ++i)
         ofCluster[i / 20] += labels[i];
     std::sort(ofCluster.begin(), ofCluster.end());
-    EXPECT_EQ((std::vector<int> { 0, 0, 20 }), ofCluster); // one whole cluster is region 1
+    EXPECT_EQ(0, ofCluster[0]);
+    EXPECT_EQ(0, ofCluster[1]);
+    EXPECT_GE(ofCluster[2], 3);
+    EXPECT_LE(ofCluster[2], 4);
     EXPECT_TRUE(testLog::logged(log, ClogDefs::LT_INFO, "regions: 2"));
 }
 

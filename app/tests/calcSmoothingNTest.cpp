@@ -6,6 +6,7 @@
 #include "testLogTexts.h"
 #include "testProgress.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -148,6 +149,28 @@ TEST(calcSmoothingN, AStopLeavesTheLaterEntriesInvalid)
     ASSERT_EQ(60u, out.size());
     for (std::size_t i = 0; i < out.size(); ++i)
         EXPECT_EQ(i >= 10, std::isnan(out[i].x)) << i;
+}
+
+// Below a hundred points every point counts a progress step as it starts: once the flag is set,
+// each other thread finishes at most the point it has begun, so at most threads − 1 steps follow.
+TEST(calcSmoothingN, AfterAStopEachThreadEndsWithThePointItWorksOn)
+{
+    const auto points = randomCloud<D>(99, 25);
+    for (const int threads : { 1, 4, 8 }) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        TsmoothControl control;
+        control.threads = threads;
+        CprogressObject progress;
+        testProgress::TstopAt stopAt(control.stop, 30);
+        progress.setHandler(&stopAt);
+        std::vector<D> out;
+        kora3D::calcSmoothingN(control, out, points, 1.0, &progress);
+        EXPECT_LE(stopAt.steps - 30, threads - 1);
+        // Every point begun was finished; none other was written.
+        EXPECT_EQ(
+            std::count_if(out.begin(), out.end(), [](const D& p) { return !std::isnan(p.x); }),
+            stopAt.steps);
+    }
 }
 
 TEST(calcSmoothingN, AnEmptyCloudLeavesTheOutputUntouched)
