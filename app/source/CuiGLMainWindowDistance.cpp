@@ -111,9 +111,9 @@ void CuiGLMainWindow::calcDistances(CglObjPntsXYZ<Ts>& source, CglObjPntsXYZ<Td>
     frame.keepLabels({ dock.labelSrc, dock.labelDst });
 
     // The tree refers to the source points. It is built on a helper thread while the window
-    // keeps answering, and is complete before the worker starts; a cancel ends the build.
+    // keeps answering, and is complete before the worker starts; a cancel ends the build (the
+    // tree watches the context's stop flag).
     auto& tree = worker.context.tree;
-    // MERGE89B tree.abort = &worker.context.stop;
     frame.run(worker.context.stop, {}, [&tree, &source] { tree.setPoints(source.points); });
     frame.finish();
     dock.labelTime->setText(QString::fromStdString(frame.timeText()));

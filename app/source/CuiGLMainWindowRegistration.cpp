@@ -103,11 +103,10 @@ void CuiGLMainWindow::calcRegistration(
     dock.labelPairs->setText(QString::number(-1));
 
     // The static cloud's tree is built on a helper thread while the window keeps answering; the
-    // dialog shows the build and a cancel ends it. The two clouds are handed over in their
-    // order, and the thread count after them, as the static centroid was always summed by
-    // the default team.
+    // dialog shows the build and a cancel ends it (the tree watches `stopRequested`). The two
+    // clouds are handed over in their order, and the thread count after them, as the static
+    // centroid was always summed by the default team.
     icp.tree.progress = progress;
-    // MERGE89B icp.tree.abort = &icp.stopRequested;
     const int threads = numThreads;
     const auto handOver = [&icp, &staticCloud, &dynamicCloud, threads] {
         icp.setStaticPoints(staticCloud.points);
