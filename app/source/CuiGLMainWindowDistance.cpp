@@ -96,6 +96,7 @@ void CuiGLMainWindow::calcDistances(CglObjPntsXYZ<Ts>& source, CglObjPntsXYZ<Td>
     using S = kora3D::TkdCoord<Ts>;
     CalgRunFrame frame(*this, CalgRunFrame::distances);
     CuiWgtDistance& dock = *wgtDistance;
+    frame.keepLabels({ dock.labelSrc, dock.labelDst });
     dock.labelSrc->setText(tr("src: ") + QString::fromStdString(source.getName()));
     dock.labelDst->setText(tr("dst: ") + QString::fromStdString(destination.getName()));
     std::vector<S> distances(destination.points.size(), S(-1));
@@ -108,7 +109,6 @@ void CuiGLMainWindow::calcDistances(CglObjPntsXYZ<Ts>& source, CglObjPntsXYZ<Td>
     worker.cloud = &destination.points;
     worker.distances = &distances;
     worker.maxDist = CalgRunFrame::readField(*dock.lineEditRadius);
-    frame.keepLabels({ dock.labelSrc, dock.labelDst });
 
     // The tree refers to the source points. It is built on a helper thread while the window
     // keeps answering, and is complete before the worker starts; a cancel ends the build (the

@@ -78,6 +78,8 @@ void CuiGLMainWindow::calcRegistration(
 {
     CalgRunFrame frame(*this, CalgRunFrame::registration);
     CuiWgtRegistration& dock = *wgtRegistration;
+    frame.keepLabels({ dock.labelStatic, dock.labelDynamic, dock.labelMnDev, dock.labelMxDev,
+        dock.labelMDev, dock.labelSDev, dock.labelIt, dock.labelPairs });
     dock.labelStatic->setText(tr("static:  ") + QString::fromStdString(staticCloud.getName()));
     dock.labelDynamic->setText(tr("dynamic: ") + QString::fromStdString(dynamicCloud.getName()));
 
@@ -95,8 +97,6 @@ void CuiGLMainWindow::calcRegistration(
     worker.radius = CalgRunFrame::readField(*dock.lineEditRadius);
     icp.progress = progress;
     worker.progress = progress;
-    frame.keepLabels({ dock.labelStatic, dock.labelDynamic, dock.labelMnDev, dock.labelMxDev,
-        dock.labelMDev, dock.labelSDev, dock.labelIt, dock.labelPairs });
     for (QLabel* label : { dock.labelMnDev, dock.labelMxDev, dock.labelMDev, dock.labelSDev })
         label->setText(QString::number(-1.0, 'g', 6));
     dock.labelIt->setText(QString::number(-1));
