@@ -8,6 +8,7 @@
 #include "CuiWgtSmoothing.h"
 #include "CuiWgtThinning.h"
 #include "testClouds.h"
+#include "testLogRecorder.h"
 #include "testMainWindow.h"
 
 #include <QLabel>
@@ -227,7 +228,7 @@ void expectSameState(const Tstate& before, const Tstate& after)
 // still), until the dialog showed itself after seconds. Every long command now handles the
 // window's events from the moment OK is pressed: a timer due 50 ms after OK fires while the
 // command's work is held at its first progress step (inside the tree a driver builds first
-// where there is one). The fit reports no progress and is not held.
+// where there is one; the fit, which counts no progress, at its first log line).
 TEST_F(LongRuns, TheWindowAnswersFromTheStart)
 {
     for (const Tcommand command :
@@ -241,6 +242,13 @@ TEST_F(LongRuns, TheWindowAnswersFromTheStart)
         window->progress->setHandler(&probe);
         if (command == Tcommand::load || command == Tcommand::save)
             probe.arm(); // no run frame: only the reader's or the writer's steps come
+        // The fit counts no progress: it is held at its first log line.
+        TlogRecorder log;
+        if (command == Tcommand::fit)
+            log.onMessage = [&probe](const Clog* message) {
+                if (message->text().rfind("fitting cylinder", 0) == 0)
+                    probe.hold();
+            };
         probe.start(50);
         const auto boxes = start(command);
         probe.stop();
@@ -250,7 +258,7 @@ TEST_F(LongRuns, TheWindowAnswersFromTheStart)
         for (const auto& box : boxes)
             EXPECT_EQ(box.icon, QMessageBox::Information) << box.text.toStdString();
         EXPECT_EQ(boxes.size(), command == Tcommand::registration ? 1u : 0u);
-        EXPECT_EQ(probe.held.load(), command != Tcommand::fit);
+        EXPECT_TRUE(probe.held);
         EXPECT_TRUE(probe.firedWhileRunning);
         EXPECT_LT(probe.firedMs, 1500);
         EXPECT_TRUE(window->isEnabled());

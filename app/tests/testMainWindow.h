@@ -198,8 +198,12 @@ struct TanswerProbe : TrunSteps
     }
     void onStep(int step) override
     {
-        if (step != 1)
-            return;
+        if (step == 1)
+            hold();
+    }
+    /// Holds the calling thread until the timer has fired (at most 5 s).
+    void hold()
+    {
         held = true;
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!fired.load() && std::chrono::steady_clock::now() < end)
