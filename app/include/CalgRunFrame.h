@@ -88,8 +88,7 @@ public:
     static const int pollMs;
 
     /// Where a run is; the test hook can tell the steps apart.
-    enum class Tstage
-    {
+    enum class Tstage {
         preparing, ///< `prepare` runs on its helper thread
         starting, ///< everything before the worker's start is done; slot 0 is started next
         running, ///< slot 0 was started

@@ -189,8 +189,8 @@ void CuiGLMainWindow::onActionFitSphere(QString& result, int maxIter, bool weigh
             CtimeMeas inner("fitSphere3");
             kora3D::fitSphere3(points, sphere, static_cast<unsigned>(maxIter), weights);
         }
-        std::printf("sphere3: r:%lf,%lf,%lf,%lf\n", sphere.radius, sphere.center.x,
-            sphere.center.y, sphere.center.z);
+        std::printf("sphere3: r:%lf,%lf,%lf,%lf\n", sphere.radius, sphere.center.x, sphere.center.y,
+            sphere.center.z);
         std::fflush(stdout);
         dev = kora3D::calcFitDeviation(sphere, points);
     });

@@ -82,8 +82,7 @@ private:
 /// Runs the appending writer thread `writer` (the guard owns it from here) on slot 0 while the
 /// GUI thread waits with the window answering (`CalgRunFrame::waitUntil`); a failure the writer
 /// stored is thrown here.
-template <class Twriter>
-void runWriter(CuiGLMainWindow& window, CsaveGuard& guard, Twriter* writer)
+template <class Twriter> void runWriter(CuiGLMainWindow& window, CsaveGuard& guard, Twriter* writer)
 {
     guard.writer.reset(writer);
     writer->append = true;

@@ -7,10 +7,10 @@
 
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
 #include <QProgressBar>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
@@ -285,9 +285,9 @@ TEST_F(CalgRunFrameTest, ScanThinningRunsWithoutDialog)
 // for it.
 TEST_F(CalgRunFrameTest, TheWindowAnswersWhileTheProgressStandsStill)
 {
-    const CalgRunFrame::Tvariant* variants[] = { &CalgRunFrame::registration,
-        &CalgRunFrame::distances, &CalgRunFrame::smoothing, &CalgRunFrame::thinning,
-        &CalgRunFrame::thinningScan, &CalgRunFrame::regions };
+    const CalgRunFrame::Tvariant* variants[]
+        = { &CalgRunFrame::registration, &CalgRunFrame::distances, &CalgRunFrame::smoothing,
+              &CalgRunFrame::thinning, &CalgRunFrame::thinningScan, &CalgRunFrame::regions };
     for (const CalgRunFrame::Tvariant* variant : variants) {
         SCOPED_TRACE(variant->name);
         Tprobe probe;
@@ -366,8 +366,8 @@ TEST_F(CalgRunFrameTest, PreparationRunsAsideBeforeTheWorker)
         const char* name;
         bool cancel;
         bool fail;
-    } cases[] = { { "whole", false, false }, { "cancelled", true, false },
-        { "failed", false, true } };
+    } cases[]
+        = { { "whole", false, false }, { "cancelled", true, false }, { "failed", false, true } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Tprobe probe;

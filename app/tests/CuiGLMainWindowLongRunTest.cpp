@@ -29,8 +29,7 @@ using testMainWindow::Tfrom;
 
 constexpr int kPoints = 100000;
 
-enum class Tcommand
-{
+enum class Tcommand {
     registration,
     distances,
     smoothing,
@@ -231,10 +230,9 @@ void expectSameState(const Tstate& before, const Tstate& after)
 // where there is one; the fit, which counts no progress, at its first log line).
 TEST_F(LongRuns, TheWindowAnswersFromTheStart)
 {
-    for (const Tcommand command :
-        { Tcommand::registration, Tcommand::distances, Tcommand::smoothing, Tcommand::thinning,
-            Tcommand::thinningScan, Tcommand::regions, Tcommand::fit, Tcommand::load,
-            Tcommand::save }) {
+    for (const Tcommand command : { Tcommand::registration, Tcommand::distances,
+             Tcommand::smoothing, Tcommand::thinning, Tcommand::thinningScan, Tcommand::regions,
+             Tcommand::fit, Tcommand::load, Tcommand::save }) {
         SCOPED_TRACE(nameOf(command));
         SetUp();
         prepare(command);

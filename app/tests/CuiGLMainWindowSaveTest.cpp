@@ -468,8 +468,8 @@ TEST_F(SaveFile, WritesAreAwaitedWithTheWindowAnsweringAndWithoutSpinning)
             addCloud<CglObjPntsXYZ<TpointF>>(
                 std::vector<TpointF>(3, TpointF(1, 2, 3)), kOrange, selected);
         int ticks = 0;
-        const auto tick = QObject::connect(
-            window->progressTimer, &QTimer::timeout, [&ticks] { ++ticks; });
+        const auto tick
+            = QObject::connect(window->progressTimer, &QTimer::timeout, [&ticks] { ++ticks; });
         testMainWindow::TanswerProbe probe;
         probe.arm(); // the save has no run frame: only the writer's steps come
         window->progress->setHandler(&probe);

@@ -103,8 +103,7 @@ protected:
 };
 
 /// Which progress steps of a run a handler counts.
-enum class Tfrom
-{
+enum class Tfrom {
     worker, ///< from the worker's start: the steps of a tree the driver builds first are left out
     run, ///< from the start of the run, such a tree included
 };
