@@ -5,7 +5,6 @@
 #include "CthrowBase.h"
 #include "CuiGLMainWindow.h"
 
-#include <QAction>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEventLoop>

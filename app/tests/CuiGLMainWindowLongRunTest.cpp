@@ -84,30 +84,25 @@ protected:
             select({ 0, 1 });
             break;
         case Tcommand::smoothing:
-            addCloud(cloud);
-            select({ 0 });
-            window->wgtSmoothing->lineEditRadius->setText("0.2");
+            oneCloud(cloud, *window->wgtSmoothing->lineEditRadius, "0.2");
             break;
         case Tcommand::thinning:
-        case Tcommand::thinningScan:
-            if (command == Tcommand::thinning) {
-                addCloud(cloud);
-            } else {
-                auto* scan = new CglScnObject;
-                scan::CscanData::Tlines lines(100);
-                for (std::size_t i = 0; i < cloud.size(); ++i)
-                    lines[i % lines.size()].push_back(cloud[i]);
-                scan->scanData.scnVecData() = lines;
-                scan->updateScanData();
-                add(scan);
-            }
+            oneCloud(cloud, *window->wgtThinning->lineEditRadius, "0.2");
+            break;
+        case Tcommand::thinningScan: {
+            auto* scan = new CglScnObject;
+            scan::CscanData::Tlines lines(100);
+            for (std::size_t i = 0; i < cloud.size(); ++i)
+                lines[i % lines.size()].push_back(cloud[i]);
+            scan->scanData.scnVecData() = lines;
+            scan->updateScanData();
+            add(scan);
             select({ 0 });
             window->wgtThinning->lineEditRadius->setText("0.2");
             break;
+        }
         case Tcommand::regions:
-            addCloud(cloud);
-            select({ 0 });
-            window->wgtRegionDetect->lineEditRadius->setText("0.05");
+            oneCloud(cloud, *window->wgtRegionDetect->lineEditRadius, "0.05");
             break;
         case Tcommand::fit: {
             auto* cylinder = addCloud(cylinderPoints());
@@ -131,6 +126,14 @@ protected:
             select({ 0 });
             break;
         }
+    }
+
+    /// Adds `cloud`, selects it and writes `radius` into the dock's `field`.
+    void oneCloud(const std::vector<D>& cloud, QLineEdit& field, const char* radius)
+    {
+        addCloud(cloud);
+        select({ 0 });
+        field.setText(radius);
     }
 
     /// Runs `command` (the dock's OK, or the load or save command) to its end; returns the
