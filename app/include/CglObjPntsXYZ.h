@@ -38,6 +38,9 @@ public:
     /// Draws every `drawStep`-th point from the point and colour arrays (client-side arrays, one
     /// `glDrawArrays`), and the dashed box when the object is selected.
     void draw() override;
+    /// The same with the coordinates normalised on the host (see `CglObjectBase::drawScaled`),
+    /// for a scene beyond single precision; always true.
+    bool drawScaled(const math::Cpoint3<double>& centre, double scale) override;
     /// `calcSelection` on the points with the given polygon, matrices and value, then
     /// `updateColors`.
     void setSelection(const math::Cpolygon2<float>& polygon, const double (&modelView)[4][4],
@@ -59,7 +62,8 @@ public:
     void setColors(std::vector<Trgb>& source);
     /// Recomputes from `points`: the selection (cleared, one bit per point), the colour array's
     /// length (new entries get the point's unselected colour), the axis-aligned box and its
-    /// corners, the centroid, the oriented box, the info text and the draw step. An empty cloud
+    /// corners, the centroid, the oriented box, the info text and the draw step. The box holds
+    /// the points whose coordinates are all finite (NaN when there is none). An empty cloud
     /// logs the Warning "EMPTY CglPntObject::calcObjParam()" and changes nothing.
     void calcObjParam();
 

@@ -58,6 +58,11 @@ public:
     virtual void reverseSelection();
     /// Draws the object into the current OpenGL context.
     virtual void draw() = 0;
+    /// Draws the object with every coordinate p handed to OpenGL as (p − `centre`) · `scale`,
+    /// worked out on the host in a wider type: the scene's way to show coordinates beyond single
+    /// precision, which OpenGL would turn into infinities. False (nothing drawn) when the object
+    /// cannot; the scene then draws it with `draw` under its matrix. The base cannot.
+    virtual bool drawScaled(const math::Cpoint3<double>& centre, double scale);
     /// Gives every point whose projection lies inside `polygon` (window coordinates: pixels,
     /// origin at the lower left, y up) the selection `value` (true adds, false removes). The
     /// matrices are the row-major 4 × 4 model-view and projection matrices and the viewport

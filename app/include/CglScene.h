@@ -30,7 +30,10 @@ public:
     ~CglScene() override;
 
     /// Scales the model-view matrix by `scale` and centres it on `center`, draws the axis cross
-    /// when `showAxes` is set, then every visible object in list order.
+    /// when `showAxes` is set, then every visible object in list order. A scene beyond what
+    /// single precision holds (coordinates above 1e30 in magnitude, a scale outside 1e-30 to
+    /// 1e30) keeps the matrix and lets each object draw its normalised coordinates worked out on
+    /// the host (`CglObjectBase::drawScaled`); picking and selection then account for that.
     void draw();
     /// Picks the object under window position `pos` (pixels, origin at the lower left): the
     /// first usable depth of the 10 × 10 pixel block at `pos` (clamped to the viewport) is
@@ -52,8 +55,13 @@ public:
     void clear();
     /// Recomputes `minPoint`, `maxPoint`, `center` and `scale` from the visible objects: an
     /// empty list gives the zero box and scale 1; no visible object keeps the previous values;
-    /// zero extents keep the previous scale.
+    /// zero extents keep the previous scale. Objects whose extents are not finite are left out
+    /// (when no visible object has finite ones, the previous values stay). The values stay finite
+    /// for any finite extents, up to ±the largest double: the centre is formed from halves, the
+    /// extents in a wider type (and, where single precision holds them, rounded to it).
     void updateBoundingBox();
+    /// The extents times `scale` (about 1 for the largest), without overflow.
+    math::Cpoint3<double> normalisedExtents() const;
     /// Removes every entry equal to `obj`; the object is not destroyed.
     void removeObject(CglObjectBase* obj);
 
@@ -72,6 +80,14 @@ public:
 signals:
     void selectionChanged();
     void objectChanged();
+
+private:
+    /// The row-major model-view and projection matrices that map the objects' coordinates as
+    /// drawn by the last `draw`: OpenGL's, with the host's normalisation added when it scaled.
+    void objectMatrices(double (&modelView)[4][4], double (&projection)[4][4]) const;
+
+    /// The last `draw` scaled on the host.
+    bool m_hostScaled;
 };
 
 /// The dashed black outline of a box whose eight corners (corner order of `setBoxCorners`) are

@@ -55,8 +55,9 @@ public:
     /// colour array in the object colour (dropping the selection), then `calcObjParam`.
     void updateScanData();
     /// Recomputes the axis-aligned box and its corners, the centroid, the oriented box and the
-    /// info text ("points: n") from all lines; lines without points count for nothing, and only
-    /// empty lines give the box (0, 0, 0) to (0, 0, 0). Without any line it logs the Warning
+    /// info text ("points: n") from all lines; lines without points and points with a
+    /// non-finite coordinate count for nothing for the box, and without a finite point it is
+    /// (0, 0, 0) to (0, 0, 0). Without any line it logs the Warning
     /// "EMPTY CglScnObject::calcObjParam()" and changes nothing.
     void calcObjParam();
 

@@ -137,6 +137,7 @@ private:
     void foldIncrement(const double r[9], const double t[3], double s);
     void alignCentroids();
     Tstatistics findCorrespondences(unsigned samples, double radius);
+    Tstatistics droppedSearch();
     void searchPass(
         std::uint32_t hi, double step, double radius, std::atomic<std::uint32_t>& pairs);
 };

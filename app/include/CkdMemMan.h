@@ -165,8 +165,9 @@ public:
     /// each time), so the pool may consist of several blocks. Throws `CthrowKora3D`
     /// `ERR_MEMORY_ALLOC` (after an Error "MemMan: nicht genuegend Speicher allokierbar!") when
     /// even single nodes cannot be had. Logs "MemMan working for <count> elements" and its run
-    /// time.
-    void init(std::uint32_t count);
+    /// time. While `abort` (optional) reads true, zero-filling stops within a slice of about a
+    /// megabyte and the pool is left empty (no message): the run was cancelled.
+    void init(std::uint32_t count, const std::atomic<bool>* abort = nullptr);
     /// The next free node, null when the pool is exhausted.
     TkdNode<T>* getNode();
 

@@ -11,7 +11,9 @@
 #include <GL/gl.h>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 #include <utility>
 
@@ -119,6 +121,50 @@ template <class T> void CglObjPntsXYZ<T>::draw()
         drawBox(boxCorners);
 }
 
+// OpenGL would turn coordinates beyond single precision into infinities: the normalised ones are
+// worked out here, in a type wide enough that p − centre cannot overflow, for every point drawn.
+// Built anew for each picture; the scene asks for it only when it spans such coordinates.
+template <class T>
+bool CglObjPntsXYZ<T>::drawScaled(const math::Cpoint3<double>& centre, double scale)
+{
+    const std::size_t n = std::min(points.size(), colors.size());
+    const std::size_t step = static_cast<std::size_t>(std::max(drawStep, 1));
+    const std::size_t drawn = n / step;
+    const auto normalised = [&](double v, double c) {
+        return static_cast<float>((static_cast<long double>(v) - c) * scale);
+    };
+    std::vector<float> xyz(3 * drawn);
+    const std::int64_t count = static_cast<std::int64_t>(drawn);
+#pragma omp parallel for schedule(static)
+    for (std::int64_t i = 0; i < count; ++i) {
+        const T& p = points[static_cast<std::size_t>(i) * step];
+        float* out = &xyz[3 * static_cast<std::size_t>(i)];
+        out[0] = normalised(p.x, centre.x);
+        out[1] = normalised(p.y, centre.y);
+        out[2] = normalised(p.z, centre.z);
+    }
+    glPushAttrib(GL_CURRENT_BIT);
+    if (drawn > 0) {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, xyz.data());
+        glColorPointer(
+            3, GL_UNSIGNED_BYTE, static_cast<GLsizei>(step * sizeof(Trgb)), colors.data());
+        glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(drawn));
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+    }
+    glPopAttrib();
+    if (state & STATE_SELECTED) {
+        math::Cpoint3<double> box[8];
+        for (int k = 0; k < 8; ++k)
+            box[k] = math::Cpoint3<double>(normalised(boxCorners[k].x, centre.x),
+                normalised(boxCorners[k].y, centre.y), normalised(boxCorners[k].z, centre.z));
+        drawBox(box);
+    }
+    return true;
+}
+
 template <class T>
 void CglObjPntsXYZ<T>::setSelection(const math::Cpolygon2<float>& polygon,
     const double (&modelView)[4][4], const double (&projection)[4][4],
@@ -182,10 +228,18 @@ template <class T> void CglObjPntsXYZ<T>::calcObjParam()
         colors[i] = pointColor(i);
 
     using S = std::remove_cv_t<decltype(T::x)>;
-    S lo[3] = { points[0].x, points[0].y, points[0].z };
-    S hi[3] = { points[0].x, points[0].y, points[0].z };
+    // The box of the finite points: a NaN or infinite coordinate cannot be drawn, and in the
+    // box it would spoil the scene's extents (a cloud without a finite point keeps the invalid,
+    // NaN box of a new object, which the scene leaves out).
+    constexpr S inf = std::numeric_limits<S>::infinity();
+    S lo[3] = { inf, inf, inf };
+    S hi[3] = { -inf, -inf, -inf };
+    bool any = false;
     for (const T& p : points) {
         const S c[3] = { p.x, p.y, p.z };
+        if (!(std::isfinite(c[0]) && std::isfinite(c[1]) && std::isfinite(c[2])))
+            continue;
+        any = true;
         for (int k = 0; k < 3; ++k) {
             if (c[k] < lo[k])
                 lo[k] = c[k];
@@ -193,8 +247,11 @@ template <class T> void CglObjPntsXYZ<T>::calcObjParam()
                 hi[k] = c[k];
         }
     }
-    minPoint = math::Cpoint3<double>(lo[0], lo[1], lo[2]);
-    maxPoint = math::Cpoint3<double>(hi[0], hi[1], hi[2]);
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    minPoint
+        = any ? math::Cpoint3<double>(lo[0], lo[1], lo[2]) : math::Cpoint3<double>(nan, nan, nan);
+    maxPoint
+        = any ? math::Cpoint3<double>(hi[0], hi[1], hi[2]) : math::Cpoint3<double>(nan, nan, nan);
 
     const math::Cpoint3<S> c = kora3D::calcCentroid(points);
     center = math::Cpoint3<double>(c.x, c.y, c.z);

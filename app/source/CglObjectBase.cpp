@@ -92,6 +92,11 @@ void setBoxCorners(math::Cpoint3<double> (&corners)[8], const math::Cpoint3<doub
     corners[7] = math::Cpoint3<double>(min.x, min.y, max.z);
 }
 
+bool CglObjectBase::drawScaled(const math::Cpoint3<double>&, double)
+{
+    return false;
+}
+
 void drawBox(const math::Cpoint3<double> (&corners)[8])
 {
     // The six faces, each closed on itself; every edge is drawn twice, which the dashes hide.

@@ -21,6 +21,15 @@ void transposed(const GLdouble (&gl)[16], double (&out)[4][4])
             out[r][c] = gl[c * 4 + r];
 }
 
+// Coordinates OpenGL can take: it works in single precision, where larger values become
+// infinite; a margin keeps products and sums of them finite as well.
+constexpr double kGlRange = 1e30;
+
+bool withinGlRange(const math::Cpoint3<double>& p)
+{
+    return std::fabs(p.x) <= kGlRange && std::fabs(p.y) <= kGlRange && std::fabs(p.z) <= kGlRange;
+}
+
 } // namespace
 
 CglScene::CglScene()
@@ -30,6 +39,7 @@ CglScene::CglScene()
     , center(0, 0, 0)
     , scale(1.0)
     , showAxes(false)
+    , m_hostScaled(false)
 {
 }
 
@@ -37,17 +47,29 @@ CglScene::~CglScene() = default;
 
 void CglScene::draw()
 {
-    glScaled(scale, scale, scale);
-    glTranslated(-center.x, -center.y, -center.z);
+    // A scene beyond single precision (coordinates far out, or a scale too small or too large
+    // for it) is scaled on the host: the objects that can hand OpenGL their normalised
+    // coordinates, and the model-view matrix stays as the view set it.
+    m_hostScaled = !(withinGlRange(minPoint) && withinGlRange(maxPoint) && scale >= 1.0 / kGlRange
+        && scale <= kGlRange);
+    if (!m_hostScaled) {
+        glScaled(scale, scale, scale);
+        glTranslated(-center.x, -center.y, -center.z);
+    }
     if (showAxes) {
-        const double length = 0.1
-            * std::max(
-                { maxPoint.x - minPoint.x, maxPoint.y - minPoint.y, maxPoint.z - minPoint.z });
+        // At the centre, a tenth of the largest extent long (in normalised units on the host).
+        const long double largest = std::max({ static_cast<long double>(maxPoint.x) - minPoint.x,
+            static_cast<long double>(maxPoint.y) - minPoint.y,
+            static_cast<long double>(maxPoint.z) - minPoint.z });
+        const double length = m_hostScaled
+            ? static_cast<double>(0.1L * largest * scale)
+            : static_cast<double>(std::min<long double>(0.1L * largest, DBL_MAX));
         glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_CURRENT_BIT);
         glLineWidth(3.0f);
         glEnable(GL_LINE_SMOOTH);
         glPushMatrix();
-        glTranslated(center.x, center.y, center.z);
+        if (!m_hostScaled)
+            glTranslated(center.x, center.y, center.z);
         glBegin(GL_LINES);
         glColor3d(1, 0, 0);
         glVertex3d(0, 0, 0);
@@ -62,9 +84,51 @@ void CglScene::draw()
         glPopMatrix();
         glPopAttrib();
     }
-    for (CglObjectBase* obj : objects)
-        if (obj && (obj->state & CglObjectBase::STATE_VISIBLE))
+    for (CglObjectBase* obj : objects) {
+        if (!obj || !(obj->state & CglObjectBase::STATE_VISIBLE))
+            continue;
+        if (!m_hostScaled) {
             obj->draw();
+        } else if (!obj->drawScaled(center, scale)) {
+            // What single precision can show of it (a normal-sized shape near the centre).
+            glPushMatrix();
+            glScaled(scale, scale, scale);
+            glTranslated(-center.x, -center.y, -center.z);
+            obj->draw();
+            glPopMatrix();
+        }
+    }
+}
+
+math::Cpoint3<double> CglScene::normalisedExtents() const
+{
+    const auto extent = [this](double lo, double hi) {
+        return static_cast<double>((static_cast<long double>(hi) - lo) * scale);
+    };
+    return math::Cpoint3<double>(extent(minPoint.x, maxPoint.x), extent(minPoint.y, maxPoint.y),
+        extent(minPoint.z, maxPoint.z));
+}
+
+void CglScene::objectMatrices(double (&modelView)[4][4], double (&projection)[4][4]) const
+{
+    GLdouble glModelView[16], glProjection[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, glModelView);
+    glGetDoublev(GL_PROJECTION_MATRIX, glProjection);
+    transposed(glModelView, modelView);
+    transposed(glProjection, projection);
+    if (!m_hostScaled)
+        return;
+    // M · scale · translate(−centre), with the centre scaled first so that nothing overflows.
+    const long double c[3] = { static_cast<long double>(center.x) * scale,
+        static_cast<long double>(center.y) * scale, static_cast<long double>(center.z) * scale };
+    for (int r = 0; r < 4; ++r) {
+        long double t = modelView[r][3];
+        for (int k = 0; k < 3; ++k) {
+            t -= modelView[r][k] * c[k];
+            modelView[r][k] *= scale;
+        }
+        modelView[r][3] = static_cast<double>(t);
+    }
 }
 
 void CglScene::setPickPos(const math::Cpoint2<float>& pos)
@@ -112,6 +176,14 @@ void CglScene::setPickPos(const math::Cpoint2<float>& pos)
             zlim = z;
         }
     }
+    if (found && m_hostScaled) {
+        // Unprojected in the normalised frame the scene drew in: back to the objects' one.
+        const auto back = [this](double v, double c) {
+            return static_cast<double>(c + static_cast<long double>(v) / scale);
+        };
+        p3d = math::Cpoint3<double>(
+            back(p3d.x, center.x), back(p3d.y, center.y), back(p3d.z, center.z));
+    }
     std::printf("p3d: %lf\t%lf\t%lf\n", p3d.x, p3d.y, p3d.z);
 
     double best = 1000000.0;
@@ -147,14 +219,10 @@ void CglScene::applySelection(const math::Cpolygon2<float>& polygon, bool select
 {
     if (polygon.size() < 3)
         return;
-    GLdouble glModelView[16], glProjection[16];
     GLint glViewport[4];
-    glGetDoublev(GL_MODELVIEW_MATRIX, glModelView);
-    glGetDoublev(GL_PROJECTION_MATRIX, glProjection);
     glGetIntegerv(GL_VIEWPORT, glViewport);
     double modelView[4][4], projection[4][4];
-    transposed(glModelView, modelView);
-    transposed(glProjection, projection);
+    objectMatrices(modelView, projection);
     core::Carray<double> viewport;
     viewport.allocate(4);
     for (int k = 0; k < 4; ++k)
@@ -203,13 +271,20 @@ void CglScene::updateBoundingBox()
     }
     const auto visible
         = [](const CglObjectBase* o) { return o && (o->state & CglObjectBase::STATE_VISIBLE); };
-    if (std::none_of(objects.begin(), objects.end(), visible))
-        return;
+    // Only finite extents count: an object without a finite point (NaN extents) or one whose
+    // extents overflowed would make the whole scene infinite, and every object would vanish.
     math::Cpoint3<double> lo(DBL_MAX, DBL_MAX, DBL_MAX);
     math::Cpoint3<double> hi(-DBL_MAX, -DBL_MAX, -DBL_MAX);
+    bool any = false;
     for (const CglObjectBase* obj : objects) {
         if (!visible(obj))
             continue;
+        bool finite = true;
+        for (unsigned k = 0; k < 3; ++k)
+            finite = finite && std::isfinite(obj->minPoint[k]) && std::isfinite(obj->maxPoint[k]);
+        if (!finite)
+            continue;
+        any = true;
         for (unsigned k = 0; k < 3; ++k) {
             if (obj->minPoint[k] < lo[k])
                 lo[k] = obj->minPoint[k];
@@ -217,13 +292,27 @@ void CglScene::updateBoundingBox()
                 hi[k] = obj->maxPoint[k];
         }
     }
+    if (!any)
+        return;
     minPoint = lo;
     maxPoint = hi;
-    center = (minPoint + maxPoint) * 0.5;
-    const float largest = std::max({ static_cast<float>(maxPoint.x - minPoint.x),
-        static_cast<float>(maxPoint.y - minPoint.y), static_cast<float>(maxPoint.z - minPoint.z) });
-    if (largest != 0.0f)
-        scale = 1.0 / static_cast<double>(largest);
+    // Halves first: the sum of two coordinates near the largest double would overflow.
+    center = minPoint * 0.5 + maxPoint * 0.5;
+    // The extents in a wider type, where max − min cannot overflow; where single precision holds
+    // them, rounded to it first, as the scale has always been computed.
+    const long double extents[3] = { static_cast<long double>(maxPoint.x) - minPoint.x,
+        static_cast<long double>(maxPoint.y) - minPoint.y,
+        static_cast<long double>(maxPoint.z) - minPoint.z };
+    const long double largest = *std::max_element(extents, extents + 3);
+    if (largest > FLT_MAX) {
+        // Up to twice the largest double: its reciprocal is still a (subnormal) double above 0.
+        scale = static_cast<double>(1.0L / largest);
+        return;
+    }
+    const float rounded = std::max({ static_cast<float>(extents[0]), static_cast<float>(extents[1]),
+        static_cast<float>(extents[2]) });
+    if (rounded != 0.0f)
+        scale = 1.0 / static_cast<double>(rounded);
 }
 
 void CglScene::removeObject(CglObjectBase* obj)

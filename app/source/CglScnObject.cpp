@@ -10,6 +10,7 @@
 
 #include <GL/gl.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -204,6 +205,9 @@ void CglScnObject::calcObjParam()
         Clog(ClogDefs::LT_WARNING, 300) << "EMPTY CglScnObject::calcObjParam()";
         return;
     }
+    // The box of the finite points (see the point-cloud object): a NaN or infinite coordinate
+    // would spoil the scene's extents. Without a finite point the box is the origin's, as it
+    // has been for scan data without points.
     math::Cpoint3<double> lo(0.0, 0.0, 0.0);
     math::Cpoint3<double> hi(0.0, 0.0, 0.0);
     bool first = true;
@@ -211,6 +215,8 @@ void CglScnObject::calcObjParam()
     for (const auto& line : all) {
         total += line.size();
         for (const auto& p : line) {
+            if (!(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)))
+                continue;
             if (first) {
                 lo = hi = p;
                 first = false;

@@ -204,9 +204,10 @@ void CglView::setProjection()
 void CglView::setStandardView(int view)
 {
     makeCurrent();
-    const double dx = (scene.maxPoint.x - scene.minPoint.x) * scene.scale;
-    const double dy = (scene.maxPoint.y - scene.minPoint.y) * scene.scale;
-    const double dz = (scene.maxPoint.z - scene.minPoint.z) * scene.scale;
+    // Formed without overflow, so a scene reaching the largest doubles still gets a finite
+    // distance.
+    const math::Cpoint3<double> extents = scene.normalisedExtents();
+    const double dx = extents.x, dy = extents.y, dz = extents.z;
     std::printf("dx: %lf, dy: %lf, dz: %lf\n", dx, dy, dz);
     std::fflush(stdout);
     const double diag = std::sqrt(dx * dx + dy * dy + dz * dz);
@@ -222,6 +223,12 @@ void CglView::setStandardView(int view)
     case 0: {
         double m[16];
         std::copy(modelView, modelView + 16, m);
+        // A rotation spoilt by non-finite numbers (from an earlier scene whose extents
+        // overflowed) would keep the scene invisible: fitting starts from the front instead.
+        if (!std::all_of(m, m + 16, [](double v) { return std::isfinite(v); })) {
+            const double identity[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
+            std::copy(identity, identity + 16, m);
+        }
         m[12] = 0;
         m[13] = 0;
         m[14] = -dist;

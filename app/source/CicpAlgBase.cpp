@@ -267,6 +267,17 @@ void CicpAlgBase<T, 3, Policy>::searchPass(
     }
 }
 
+// A search cut short by a stop, which the caller drops: no pairs are left in the arrays (their
+// entries beyond the pairs found would be null).
+template <class T, class Policy>
+typename CicpAlgBase<T, 3, Policy>::Tstatistics CicpAlgBase<T, 3, Policy>::droppedSearch()
+{
+    staticPairs.clear();
+    dynamicPairs.clear();
+    pairWeights.clear();
+    return Tstatistics { -1, 0, 0, 0 };
+}
+
 template <class T, class Policy>
 typename CicpAlgBase<T, 3, Policy>::Tstatistics CicpAlgBase<T, 3, Policy>::findCorrespondences(
     unsigned samples, double radius)
@@ -278,10 +289,17 @@ typename CicpAlgBase<T, 3, Policy>::Tstatistics CicpAlgBase<T, 3, Policy>::findC
     else if (samples < n)
         step = static_cast<double>(n) / samples;
 
-    // Only the first `pairs` entries are ever read, so growing keeps what is there.
-    staticPairs.resize(n);
-    dynamicPairs.resize(n);
-    pairWeights.resize(n);
+    // Only the first `pairs` entries are ever read, so growing keeps what is there. The first
+    // growth touches the reserved memory of three arrays of the cloud's size, which takes a
+    // second for millions of points on a busy machine: it goes in slices, and a stop ends it.
+    for (std::size_t size = staticPairs.size(); size < n;) {
+        if (stopRequested.load(std::memory_order_relaxed))
+            return droppedSearch();
+        size = std::min<std::size_t>(n, size + (std::size_t(1) << 18));
+        staticPairs.resize(size);
+        dynamicPairs.resize(size);
+        pairWeights.resize(size);
+    }
     std::atomic<std::uint32_t> pairs { 0 };
 
     std::uint32_t hi = samples;
@@ -291,6 +309,8 @@ typename CicpAlgBase<T, 3, Policy>::Tstatistics CicpAlgBase<T, 3, Policy>::findC
         hi = static_cast<std::uint32_t>(std::min<std::uint64_t>(2ull * hi, n));
         searchPass(hi, step, radius, pairs);
     }
+    if (stopRequested.load())
+        return droppedSearch();
     const std::uint32_t count = pairs.load();
     staticPairs.resize(count);
     dynamicPairs.resize(count);

@@ -720,6 +720,10 @@ const T* selectKthOn(TkdRecord<T>* rec, std::uint32_t lo, std::uint32_t hi, std:
     }
 }
 
+// Records filled between two looks at the abort flag: filling touches fresh memory, which can be
+// slow on a busy machine (a second for 6M records).
+constexpr std::uint32_t kFillCheck = 4096;
+
 [[noreturn]] void throwSetPoints()
 {
     CORE_THROW(CthrowKora3D(CthrowKora3D::ERR_MEMORY_ALLOC, std::c_empty) << "setPoints");
@@ -777,6 +781,10 @@ template <class T> void CkdDefaultPolicy<T, 3>::setPoints(const std::vector<T>& 
     }
     allocateRecords(points.size());
     for (std::uint32_t i = 0; i < recordCount; ++i) {
+        if (i % kFillCheck == 0 && aborting()) {
+            clear();
+            return;
+        }
         records[i].flags.store(KD_LEAF, std::memory_order_relaxed);
         records[i].setPoint(&points[i]);
     }
@@ -802,6 +810,10 @@ template <class T> void CkdDefaultPolicy<T, 3>::setPoints(const TscanLines& line
         std::uint32_t i = 0;
         for (const auto& line : lines)
             for (const math::Cpoint3<double>& p : line) {
+                if (i % kFillCheck == 0 && aborting()) {
+                    clear();
+                    return;
+                }
                 records[i].flags.store(KD_LEAF, std::memory_order_relaxed);
                 records[i].setPoint(&p);
                 ++i;
@@ -847,7 +859,7 @@ template <class T> void CkdDefaultPolicy<T, 3>::buildTree()
         progress->initialize(100);
     }
     try {
-        pool.init(n - 1);
+        pool.init(n - 1, abort);
     } catch (const CthrowBase& ex) {
         ex.getExtErrStr(true); // logs it as an Error, once
         return;

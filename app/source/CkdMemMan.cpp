@@ -6,12 +6,22 @@
 #include "CtimeMeas.h"
 #include "pointTypes.h"
 
+#include <algorithm>
+#include <cstring>
 #include <exception>
 #include <new>
+#include <type_traits>
 
 namespace kora3D {
 
-template <class T> void CkdMemMan<T>::init(std::uint32_t count)
+namespace {
+
+// Nodes zero-filled between two looks at the abort flag (about a megabyte).
+constexpr std::size_t kZeroSlice = 32768;
+
+} // namespace
+
+template <class T> void CkdMemMan<T>::init(std::uint32_t count, const std::atomic<bool>* abort)
 {
     CtimeMeas timer("CkdMemMan<::init()", true);
     Clog(ClogDefs::LT_INFO, 200) << "MemMan working for " << count << " elements";
@@ -26,7 +36,19 @@ template <class T> void CkdMemMan<T>::init(std::uint32_t count)
         try {
             if (!CallocLimit::allows(std::size_t(chunk) * sizeof(TkdNode<T>)))
                 throw std::bad_alloc();
-            blocks.back().nodes.reset(new TkdNode<T>[chunk]()); // value-initialised: all zero
+            // Zero-filled in slices: touching a large block's fresh pages can take seconds on
+            // a busy machine, and a cancel must not wait for that.
+            std::unique_ptr<TkdNode<T>[]> nodes(new TkdNode<T>[chunk]);
+            for (std::size_t at = 0; at < chunk; at += kZeroSlice) {
+                if (abort && abort->load(std::memory_order_relaxed)) {
+                    blocks.clear();
+                    cursorBlock = blocks.end();
+                    return;
+                }
+                std::memset(static_cast<void*>(&nodes[at]), 0,
+                    std::min<std::size_t>(kZeroSlice, chunk - at) * sizeof(TkdNode<T>));
+            }
+            blocks.back().nodes = std::move(nodes);
             blocks.back().size = chunk;
         } catch (const std::exception& ex) {
             Clog(ClogDefs::LT_WARNING, 300) << "MemMan active: " << chunk << " elements. "
@@ -79,8 +101,11 @@ template <class T> typename CkdMemMan<T>::Tcursor CkdMemMan<T>::cursorAt(std::ui
 
 // Records (pointer and coordinates) are 24 bytes in single and 40 in double precision, nodes 32
 // and 40.
+// The zero fill of init writes the nodes' bytes: a node is plain data, its atomic flags a byte.
 #define KORA3D_MEMMAN(T)                                                                           \
     template class CkdMemMan<T>;                                                                   \
+    static_assert(std::is_trivially_default_constructible_v<TkdNode<T>>);                          \
+    static_assert(std::atomic<unsigned char>::is_always_lock_free);                                \
     static_assert(sizeof(TkdRecord<T>) == (kdDetail::splitInGap<T> ? 24 : 40));                    \
     static_assert(sizeof(TkdNode<T>) == (kdDetail::splitInGap<T> ? 32 : 40));
 KORA3D_FOR_EACH_POINT_TYPE(KORA3D_MEMMAN)

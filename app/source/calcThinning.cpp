@@ -115,7 +115,9 @@ void calcThinningNN(
         // A cancel during the build stops it: the lines stay unchanged.
         tree.abort = &stop;
         tree.setPoints(lines);
-        if (!tree.built)
+        // calcThinningTree clears the flag when it starts: a cancel given since the build ended
+        // would be lost there.
+        if (!tree.built || stop.load())
             return;
         calcThinningTree(tree, stop, remove, progress, radius);
         if (stop.load())

@@ -231,19 +231,96 @@ TEST(CalgThread, AStopEndsTheKernelAndTerminateReturns)
     }
 }
 
-// Each kernel clears its stop flag when it starts, so a cancel given before the start was lost
-// and the whole run went on. A thread whose flag is set when it starts calls no kernel: every
-// result stays as it was and no error is stored.
-TEST(CalgThread, ACancelBeforeTheStartRunsNoKernel)
+namespace {
+
+// When a test cancels a run: before its start, or while the run builds its tree (as the build
+// logs the size of its pool, on the worker's thread).
+enum class Tcancel { beforeStart, inTreeBuild };
+
+// Runs the thread with its stop flag set at `when`: no error is stored or logged, and a run
+// cancelled before its start logs nothing at all (not even a kernel's stopwatch).
+void runCancelled(CalgThread& thread, std::atomic<bool>& stop, Tcancel when)
 {
-    const auto cloud = randomCloud<D>(500, 8);
-    const auto expectUntouched = [](CalgThread& thread, std::atomic<bool>& stop) {
+    TlogRecorder log;
+    if (when == Tcancel::beforeStart)
         stop = true;
-        TlogRecorder log;
-        run(thread);
-        EXPECT_TRUE(thread.errCheck(0));
-        EXPECT_TRUE(log.entries.empty()); // not even a kernel's stopwatch
-    };
+    else
+        log.onMessage = [&stop](const Clog* message) {
+            if (message->text().rfind("MemMan working for", 0) == 0)
+                stop = true;
+        };
+    run(thread);
+    EXPECT_TRUE(stop.load());
+    EXPECT_TRUE(thread.errCheck(0));
+    EXPECT_TRUE(testLog::texts(log, ClogDefs::LT_ERROR).empty());
+    if (when == Tcancel::beforeStart)
+        EXPECT_TRUE(log.entries.empty());
+}
+
+} // namespace
+
+// Each kernel clears its stop flag when it starts, so a cancel given before the start, or while
+// the run still built its tree, was lost: the build went on to its end and the kernel ran. Now
+// the build stops, no kernel runs, and every result stays as it was.
+TEST(CalgThread, ACancelBeforeTheStartOrDuringTheTreeBuildRunsNoKernel)
+{
+    const auto cloud = randomCloud<D>(5000, 8);
+    for (const Tcancel when : { Tcancel::beforeStart, Tcancel::inTreeBuild }) {
+        SCOPED_TRACE(when == Tcancel::beforeStart ? "before the start" : "in the tree build");
+        {
+            SCOPED_TRACE("thinning");
+            std::vector<D> input = cloud, output { D(1, 2, 3) };
+            CthinThread<D> thread;
+            testProgress::TstepCounter counter;
+            CprogressObject progress;
+            progress.setHandler(&counter);
+            thread.progress = &progress;
+            thread.radius = 0.5;
+            thread.input = &input;
+            thread.output = &output;
+            runCancelled(thread, thread.context.stop, when);
+            EXPECT_FALSE(thread.context.tree.built);
+            ASSERT_EQ(1u, output.size());
+            EXPECT_EQ(3.0, output[0].z);
+            EXPECT_EQ(0, counter.steps); // neither a leaf of the build nor a step of the kernel
+        }
+        {
+            SCOPED_TRACE("scan-line thinning");
+            TscanLines lines(2);
+            lines[0].assign(cloud.begin(), cloud.begin() + 2000);
+            lines[1].assign(cloud.begin() + 2000, cloud.end());
+            CthinThreadSCN<D> thread;
+            thread.lines = &lines;
+            thread.radius = 0.5;
+            runCancelled(thread, thread.stop, when);
+            EXPECT_EQ(2000u, lines[0].size());
+            EXPECT_EQ(3000u, lines[1].size());
+        }
+        {
+            SCOPED_TRACE("regions");
+            std::vector<std::int32_t> labels { 5 };
+            std::uint32_t count = 9;
+            CregionThread<D> thread;
+            thread.input = &cloud;
+            thread.labels = &labels;
+            thread.count = &count;
+            thread.radius = 0.1;
+            runCancelled(thread, thread.stop, when);
+            EXPECT_EQ(9u, count);
+            EXPECT_EQ(std::vector<std::int32_t> { 5 }, labels);
+        }
+        {
+            SCOPED_TRACE("smoothing");
+            std::vector<D> output;
+            CsmoothThread<D> thread;
+            thread.input = &cloud;
+            thread.output = &output;
+            thread.radius = 0.1;
+            runCancelled(thread, thread.control.stop, when);
+            EXPECT_TRUE(output.empty());
+        }
+    }
+    // The drivers build the trees of these two before the start.
     {
         SCOPED_TRACE("distances");
         std::vector<double> distances(cloud.size(), 7.0);
@@ -251,53 +328,8 @@ TEST(CalgThread, ACancelBeforeTheStartRunsNoKernel)
         thread.context.tree.setPoints(cloud);
         thread.cloud = &cloud;
         thread.distances = &distances;
-        expectUntouched(thread, thread.context.stop);
+        runCancelled(thread, thread.context.stop, Tcancel::beforeStart);
         EXPECT_EQ(std::vector<double>(cloud.size(), 7.0), distances);
-    }
-    {
-        SCOPED_TRACE("thinning");
-        std::vector<D> input = cloud, output { D(1, 2, 3) };
-        CthinThread<D> thread;
-        thread.radius = 0.5;
-        thread.input = &input;
-        thread.output = &output;
-        expectUntouched(thread, thread.context.stop);
-        EXPECT_FALSE(thread.context.tree.built);
-        ASSERT_EQ(1u, output.size());
-        EXPECT_EQ(3.0, output[0].z);
-    }
-    {
-        SCOPED_TRACE("scan-line thinning");
-        TscanLines lines(1);
-        lines[0].push_back(D(0, 0, 0));
-        lines[0].push_back(D(0.1, 0, 0));
-        CthinThreadSCN<D> thread;
-        thread.lines = &lines;
-        thread.radius = 0.5;
-        expectUntouched(thread, thread.stop);
-        EXPECT_EQ(2u, lines[0].size());
-    }
-    {
-        SCOPED_TRACE("regions");
-        std::vector<std::int32_t> labels { 5 };
-        std::uint32_t count = 9;
-        CregionThread<D> thread;
-        thread.input = &cloud;
-        thread.labels = &labels;
-        thread.count = &count;
-        expectUntouched(thread, thread.stop);
-        EXPECT_EQ(9u, count);
-        EXPECT_EQ(std::vector<std::int32_t> { 5 }, labels);
-    }
-    {
-        SCOPED_TRACE("smoothing");
-        std::vector<D> output;
-        CsmoothThread<D> thread;
-        thread.input = &cloud;
-        thread.output = &output;
-        thread.radius = 1.0;
-        expectUntouched(thread, thread.control.stop);
-        EXPECT_TRUE(output.empty());
     }
     {
         SCOPED_TRACE("registration");
@@ -308,81 +340,9 @@ TEST(CalgThread, ACancelBeforeTheStartRunsNoKernel)
         thread.icp.setStaticPoints(cloud);
         thread.icp.setDynamicPoints(moving);
         thread.iterations = 20;
-        expectUntouched(thread, thread.icp.stopRequested);
+        runCancelled(thread, thread.icp.stopRequested, Tcancel::beforeStart);
         EXPECT_EQ(0u, thread.icp.iterations.load());
         EXPECT_EQ(cloud[3].x + 0.05, moving[3].x);
-    }
-}
-
-// A cancel while a run builds its tree used to be lost: the build went on to its end and the
-// kernel cleared the flag and ran. The flag is set here when the build starts sizing its pool:
-// the build stops, no kernel runs, nothing is stored or logged as an error, and the results
-// stay as they were.
-TEST(CalgThread, ACancelDuringTheTreeBuildEndsTheRun)
-{
-    const auto cloud = randomCloud<D>(20000, 9);
-    // Sets `stop` when a tree build logs the size of its pool (on the worker's thread).
-    const auto cancelInBuild = [](CalgThread& thread, std::atomic<bool>& stop) {
-        TlogRecorder log;
-        log.onMessage = [&stop](const Clog* message) {
-            if (message->text().rfind("MemMan working for", 0) == 0)
-                stop = true;
-        };
-        run(thread);
-        EXPECT_TRUE(stop.load());
-        EXPECT_TRUE(thread.errCheck(0));
-        EXPECT_TRUE(testLog::texts(log, ClogDefs::LT_ERROR).empty());
-    };
-    {
-        SCOPED_TRACE("thinning");
-        std::vector<D> input = cloud, output { D(1, 2, 3) };
-        CthinThread<D> thread;
-        testProgress::TstepCounter counter;
-        CprogressObject progress;
-        progress.setHandler(&counter);
-        thread.progress = &progress;
-        thread.radius = 0.5;
-        thread.input = &input;
-        thread.output = &output;
-        cancelInBuild(thread, thread.context.stop);
-        EXPECT_FALSE(thread.context.tree.built);
-        EXPECT_EQ(1u, output.size());
-        EXPECT_EQ(0, counter.steps); // neither a leaf of the build nor a step of the kernel
-    }
-    {
-        SCOPED_TRACE("scan-line thinning");
-        TscanLines lines(2);
-        lines[0].assign(cloud.begin(), cloud.begin() + 10000);
-        lines[1].assign(cloud.begin() + 10000, cloud.end());
-        CthinThreadSCN<D> thread;
-        thread.lines = &lines;
-        thread.radius = 0.5;
-        cancelInBuild(thread, thread.stop);
-        EXPECT_EQ(10000u, lines[0].size());
-        EXPECT_EQ(10000u, lines[1].size());
-    }
-    {
-        SCOPED_TRACE("regions");
-        std::vector<std::int32_t> labels;
-        std::uint32_t count = 9;
-        CregionThread<D> thread;
-        thread.input = &cloud;
-        thread.labels = &labels;
-        thread.count = &count;
-        thread.radius = 0.1;
-        cancelInBuild(thread, thread.stop);
-        EXPECT_EQ(9u, count);
-        EXPECT_TRUE(labels.empty());
-    }
-    {
-        SCOPED_TRACE("smoothing");
-        std::vector<D> output;
-        CsmoothThread<D> thread;
-        thread.input = &cloud;
-        thread.output = &output;
-        thread.radius = 0.1;
-        cancelInBuild(thread, thread.control.stop);
-        EXPECT_TRUE(output.empty());
     }
 }
 

@@ -7,6 +7,8 @@
 #include "testSelectionView.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <omp.h>
 #include <string>
 #include <vector>
@@ -290,6 +292,27 @@ TEST(CglObjPntsXYZ, CalcObjParamComputesBoxCentreAndInfo)
     EXPECT_EQ(o.getInfo().size(),
         std::string("points: 2\ndx: ").size() + 301 + 7
             + std::string("\ndy: 0.000000\ndz: 0.000000").size());
+}
+
+// A NaN first point made the whole box NaN, an infinite one made it infinite: both spoilt the
+// scene's extents. Only points whose three coordinates are finite make the box; a cloud without
+// one has the invalid (NaN) box, which the scene leaves out.
+TEST(CglObjPntsXYZ, NonFinitePointsStayOutOfTheBox)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    CglObjPntsXYZ<PCd> o;
+    std::vector<PCd> pts { PCd(nan, 0, 0), PCd(1, 2, 3), PCd(0, inf, 0), PCd(-1, 0, 5),
+        PCd(7, 7, -inf) };
+    o.setPoints(pts);
+    EXPECT_EQ(o.minPoint, math::Cpoint3<double>(-1, 0, 3));
+    EXPECT_EQ(o.maxPoint, math::Cpoint3<double>(1, 2, 5));
+    EXPECT_EQ(o.boxCorners[2], math::Cpoint3<double>(1, 2, 5));
+
+    std::vector<PCd> none { PCd(nan, nan, nan), PCd(inf, 0, 0) };
+    o.setPoints(none);
+    EXPECT_TRUE(std::isnan(o.minPoint.x));
+    EXPECT_TRUE(std::isnan(o.maxPoint.z));
 }
 
 TEST(CglObjPntsXYZ, EmptyCloudWarnsAndKeepsItsDerivedData)

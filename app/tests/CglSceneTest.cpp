@@ -5,6 +5,7 @@
 #include "glTestSupport.h"
 
 #include <QSignalSpy>
+#include <limits>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -236,6 +237,43 @@ TEST(CglScene, ApplySelectionHandsTheDrawnViewToTheObjects)
     EXPECT_EQ(cloud.selectionMask, expected);
     EXPECT_EQ(cloud.selectedCount, 3u);
     scene.objects.clear();
+}
+
+// Extents up to the largest doubles overflowed: the centre or the largest extent became
+// infinite, the scale 0, and every object vanished. They stay finite now, and objects whose
+// boxes are not finite are left out.
+TEST(CglScene, ExtentsStayFiniteForAnyFiniteCoordinates)
+{
+    const double big = std::numeric_limits<double>::max();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        const char* name;
+        P3 min, max; // of the scene
+        double centreX;
+        double scale;
+    } cases[] = {
+        { "symmetric", P3(-big, -1, 0), P3(big, 1, 1), 0.0, 0.5 / big },
+        { "both far out", P3(1e308, 0, 0), P3(big, 1, 1), 0.5 * 1e308 + 0.5 * big,
+            1 / (big - 1e308) },
+        { "normal", P3(0, 0, 0), P3(4, 1, 1), 2.0, 0.25 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tscene s;
+        s.add(c.min, P3(c.min.x, c.max.y, c.max.z));
+        s.add(P3(c.max.x, c.min.y, c.min.z), c.max);
+        s.add(P3(nan, nan, nan), P3(nan, nan, nan)); // a cloud without a finite point
+        s.add(P3(-inf, 0, 0), P3(inf, 1, 1));
+        s.scene.updateBoundingBox();
+        EXPECT_EQ(c.min, s.scene.minPoint);
+        EXPECT_EQ(c.max, s.scene.maxPoint);
+        EXPECT_EQ(c.centreX, s.scene.center.x);
+        EXPECT_DOUBLE_EQ(c.scale, s.scene.scale);
+        EXPECT_GT(s.scene.scale, 0.0);
+        EXPECT_NEAR(1.0, s.scene.normalisedExtents().x, 1e-12);
+    }
 }
 
 TEST(CglScene, DrawScalesCentresAndDrawsOnlyVisibleObjects)

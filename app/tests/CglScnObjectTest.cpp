@@ -6,6 +6,7 @@
 #include "testSelectionView.h"
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,19 @@ TEST(CglScnObject, ExtentsAndInfoCoverAllLines)
     EXPECT_EQ(0u, o.lineMasks[1].size());
     EXPECT_EQ(3u, o.lineColors[2].size());
     EXPECT_TRUE(sameColour(own(), o.lineColors[2][1]));
+}
+
+// A NaN first point made the whole box NaN, an infinite one made it infinite: both spoilt the
+// scene's extents. Non-finite points stay out of the box.
+TEST(CglScnObject, NonFinitePointsStayOutOfTheBox)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    CglScnObject o;
+    fill(o, { { Tpoint(nan, 0, 0), Tpoint(1, 2, 3) }, { Tpoint(-inf, 9, 9), Tpoint(-1, 0, 5) } });
+    EXPECT_EQ("points: 4", o.info);
+    EXPECT_EQ(Tpoint(-1, 0, 3), o.minPoint);
+    EXPECT_EQ(Tpoint(1, 2, 5), o.maxPoint);
 }
 
 TEST(CglScnObject, NoLinesWarnAndKeepTheInfo)

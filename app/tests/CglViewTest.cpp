@@ -386,6 +386,59 @@ TEST(CglView, ScreenshotShowsTheCloudCentredInTheFrontView)
     EXPECT_EQ(frame[(10 * 200 + 10) * 3 + 1], 255);
 }
 
+// A cloud reaching ±1e308 blanked the view: the scene's extents overflowed (scale 0), and fit to
+// view kept the spoilt matrix. Fitting now shows that cloud (normalised on the host, since
+// OpenGL holds single precision only) and the small cloud beside it, at the centre.
+TEST(CglView, FitToViewShowsACloudAtTheLargestCoordinates)
+{
+    using P = math::Cpoint3<double>;
+    Tview t;
+    t.view.bgColorTop[0] = t.view.bgColorBottom[0] = 0.0; // cyan background
+    const auto add = [&t](std::vector<P> pts, const unsigned char(&rgb)[3]) {
+        auto cloud = std::make_unique<CglObjPntsXYZ<P>>();
+        cloud->setPoints(pts);
+        cloud->setColor(rgb);
+        t.view.scene.objects.push_back(cloud.get());
+        t.owned.push_back(std::move(cloud));
+    };
+    const unsigned char red[3] = { 255, 0, 0 }, green[3] = { 0, 128, 0 };
+    add({ P(-1, -1, 0), P(0, 0, 0), P(1, 1, 0) }, red);
+    add({ P(-1e308, -1e308, 0), P(1e308, 1e308, 0), P(-0.5e308, -0.5e308, 0),
+            P(0.5e308, 0.5e308, 0), P(-0.5e308, 0.5e308, 0), P(0.5e308, -0.5e308, 0) },
+        green);
+    t.view.scene.updateBoundingBox();
+    testing::internal::CaptureStdout();
+    t.view.setStandardView(1);
+    t.view.setStandardView(0);
+    testing::internal::GetCapturedStdout();
+    const auto frame = t.picture();
+    // The colour within a pixel of window position (x, y).
+    const auto shows = [&frame](int x, int y, const unsigned char(&rgb)[3]) {
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) {
+                const std::size_t k = (static_cast<std::size_t>(y + dy) * 200 + x + dx) * 3;
+                if (frame[k] == rgb[0] && frame[k + 1] == rgb[1] && frame[k + 2] == rgb[2])
+                    return true;
+            }
+        return false;
+    };
+    // Extents 2e308 → the quarter points at ±0.25, window pixels 50 and 150.
+    for (const int x : { 50, 150 })
+        for (const int y : { 50, 150 })
+            EXPECT_TRUE(shows(x, y, green)) << x << ", " << y;
+    EXPECT_TRUE(shows(100, 100, red));
+    EXPECT_EQ(frame[(10 * 200 + 30) * 3 + 1], 255); // background
+
+    // A selection reaches the points where they are shown: a rectangle around window (150, 150)
+    // takes the point at (0.5e308, 0.5e308) alone.
+    auto& huge = static_cast<CglObjPntsXYZ<P>&>(*t.owned[1]);
+    huge.state |= CglObjectBase::STATE_SELECTED;
+    t.view.setSelectionMode(1);
+    t.drag(QPoint(140, 40), QPoint(160, 60));
+    EXPECT_EQ(1u, huge.selectedCount);
+    EXPECT_TRUE(huge.selectionMask[3]);
+}
+
 TEST(CglView, RectangleSelectsAndCtrlDeselectsThePointsInside)
 {
     Tview t;

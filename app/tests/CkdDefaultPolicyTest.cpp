@@ -569,6 +569,21 @@ TEST(CkdDefaultPolicy, ACancelDuringTheBuildStopsItWithoutAnError)
         expectValidTree(tree);
         EXPECT_EQ(&cloud[5], tree.searchNearest(cloud[5], 0.0));
     }
+    {
+        SCOPED_TRACE("cancel as the pool is sized");
+        std::atomic<bool> abort { false };
+        CkdDefaultPolicy<F, 3> tree;
+        tree.abort = &abort;
+        TlogRecorder log;
+        log.onMessage = [&abort](const Clog* message) {
+            if (message->text().rfind("MemMan working for", 0) == 0)
+                abort = true;
+        };
+        EXPECT_NO_THROW(tree.setPoints(cloud));
+        EXPECT_FALSE(tree.built);
+        EXPECT_EQ(0u, tree.pool.blockCount()); // zeroing its nodes stopped, nothing kept
+        EXPECT_TRUE(testLog::texts(log, ClogDefs::LT_ERROR).empty());
+    }
 }
 
 TEST(CkdDefaultPolicy, APoolThatFitsOnlyInHalvesStillBuilds)
