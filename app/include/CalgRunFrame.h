@@ -7,13 +7,16 @@
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 class Cthread;
 class CprogressObject;
 class CuiGLMainWindow;
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QProgressDialog;
@@ -22,9 +25,17 @@ class QWidget;
 
 /// The frame in which every algorithm driver of the main window runs its worker thread: it
 /// times the run, owns the worker, resets the progress, starts the progress timer, disables the
-/// window, shows a window-modal progress dialog, polls the worker until slot 0 ends, cancels it
-/// on the dialog's request, fetches the error the worker stored, and then puts the window back
+/// window, shows a window-modal progress dialog, waits for the worker until slot 0 ends, cancels
+/// it on the dialog's request, fetches the error the worker stored, and then puts the window back
 /// (worker destroyed, window enabled, timer stopped, bar and progress at 0).
+///
+/// While it waits, the GUI thread handles the window's events as they come (painting, timers,
+/// the dialog) and asks the worker every `pollMs` (or the variant's pause): the window answers
+/// from the moment the run starts, whatever the worker reports, without spinning a core. User
+/// input to the window, its docks, menus and shortcuts, drops and a request to close it are
+/// refused meanwhile (the dialog and message boxes still take theirs), so no second command
+/// starts and the window does not go while a run uses it. `waitUntil` and `runAside` give the
+/// same waiting to the commands that run no worker of this kind (loading, saving, fits).
 ///
 /// A driver uses it in this order:
 ///
@@ -37,6 +48,10 @@ class QWidget;
 ///     dock->labelTime->setText(QString::fromStdString(frame.timeText()));
 ///     if (frame.failed()) { ... in-place updates only ...; frame.showError(tr("Glättung")); }
 ///     else if (!frame.canceled()) { ... apply the results ... }
+///
+/// Work that must be complete before the worker starts (a search tree over a reference cloud)
+/// is handed to `run` as `prepare`: it runs on a helper thread once the dialog exists, and a
+/// cancel meanwhile means the worker is never started.
 ///
 /// The frame is also the guard of the run: when the driver leaves before `finish` (an
 /// exception while the worker is built, started or polled), its destructor sets the abort flag
@@ -54,12 +69,12 @@ public:
         bool disableAfterStart; ///< ... only once slot 0 was started
         bool dialog; ///< a window-modal progress dialog that can cancel the run
         Qt::WindowType dialogType; ///< the dialog's window type
-        unsigned sleepMs; ///< a pause in each pass of the wait loop (0: none)
-        bool processEvents; ///< each pass processes all pending events
+        /// the length of one pass of the wait loop in ms, events handled throughout (0: `pollMs`)
+        unsigned passMs;
     };
-    /// The drivers' variants: registration sleeps 10 ms and processes events in each pass,
-    /// region detection processes events, distances, smoothing and point-cloud thinning rely on
-    /// the dialog's own event processing, scan-data thinning has no dialog and sleeps 100 ms.
+    /// The drivers' variants: a pass of registration lasts 10 ms (the view is repainted and the
+    /// live figures shown after each), scan-data thinning has no dialog and asks the worker
+    /// every 100 ms, the others every `pollMs`.
     static const Tvariant registration;
     static const Tvariant distances;
     static const Tvariant smoothing;
@@ -67,12 +82,24 @@ public:
     static const Tvariant thinningScan;
     static const Tvariant regions;
 
+    /// How often a waiting GUI thread asks whether the awaited work has ended, in ms; the
+    /// window's events are handled as they come in between. Also the progress timer's interval
+    /// while something runs.
+    static const int pollMs;
+
+    /// Where a run is; the test hook can tell the steps apart.
+    enum class Tstage {
+        preparing, ///< `prepare` runs on its helper thread
+        starting, ///< everything before the worker's start is done; slot 0 is started next
+        running, ///< slot 0 was started
+    };
+
     /// What a run uses of the main window; none owned, all outliving the frame.
     struct Tshell
     {
         QWidget* window; ///< disabled during the run, parent of the dialog and the error box
         CprogressObject* progress; ///< the worker counts on it, the dialog shows it
-        QTimer* progressTimer; ///< started with 0 ms for the run
+        QTimer* progressTimer; ///< started with `pollMs` for the run
         QProgressBar* progressBar; ///< set to 0 after the run
     };
 
@@ -93,19 +120,32 @@ public:
         return result;
     }
     /// Runs the worker made by `makeWorker`: resets the progress (variant), starts the progress
-    /// timer, disables the window (variant), creates the dialog, starts slot 0 and polls it
-    /// until it ends. Each pass sets the dialog to the progress's percentage, handles a cancel
-    /// (sets `abort`, then stops the slot, waiting for the algorithm to return), pauses and
-    /// processes events (variant) and calls `pass` (the driver's own work, may be empty).
-    /// `abort` is the flag the worker's algorithm polls. Throws what `Cthread::create` throws
-    /// (the guard cleans up).
-    void run(std::atomic<bool>& abort, const std::function<void()>& pass = {});
+    /// timer, disables the window (variant), creates the dialog, runs `prepare` (when given) on a
+    /// helper thread and waits for it, then starts slot 0 and waits until it ends. Each pass
+    /// sets the dialog to the progress's percentage, handles a cancel (sets `abort` and the
+    /// slot's stop flag; the frame goes on handling events until the algorithm has seen the
+    /// flag and returned), waits one pass long while handling events and then calls `pass` (the
+    /// driver's own work, may be empty). `abort` is the flag the worker's algorithm polls; hand
+    /// it to a tree that `prepare` builds, so that a cancel ends the build early. A cancel
+    /// during `prepare` leaves the worker unstarted (`started()` false). Throws what `prepare`
+    /// throws (after it ended) and what `Cthread::create` throws (the guard cleans up).
+    void run(std::atomic<bool>& abort, const std::function<void()>& pass = {},
+        const std::function<void()>& prepare = {});
     /// After `run`: keeps the error the worker stored (`errThrow`), destroys the worker, enables
     /// the window, stops the progress timer and sets the bar and the progress to 0.
     void finish();
 
     /// True when the user cancelled the run in the dialog.
     bool canceled() const { return m_canceled; }
+    /// True once slot 0 was started (false after a cancel during `prepare`).
+    bool started() const { return m_started; }
+    /// Where the run is (see `Tstage`).
+    Tstage stage() const { return m_stage; }
+    /// Remembers the texts of `labels` (dock labels the driver fills before the run), so that
+    /// `restoreLabels` can put them back when the run leaves no result.
+    void keepLabels(std::initializer_list<QLabel*> labels);
+    /// Puts back the texts remembered by `keepLabels`.
+    void restoreLabels();
     /// True when the worker stored an error (known after `finish`).
     bool failed() const { return static_cast<bool>(m_error); }
     /// The stored error in a critical box titled `title`: the extended text of a `CthrowBase`,
@@ -129,13 +169,30 @@ public:
     /// and writes it back as `QString::number(value, 'g', 6)`.
     static double readField(QLineEdit& field);
 
-    /// Test seam (GUI thread): when set, called once after slot 0 was started (`passes()` 0)
-    /// and at the start of every pass of the wait loop, so a test can cancel the dialog at a
-    /// chosen step of the worker.
+    /// Waits on the GUI thread until `done()` is true: `window`'s events are handled as they
+    /// come and `done` is asked every `intervalMs`; input to `window` (and its docks, menus and
+    /// shortcuts) is refused and a request to close it ignored meanwhile. Returns at once when
+    /// `done()` is true at the start.
+    static void waitUntil(
+        QWidget& window, const std::function<bool()>& done, int intervalMs = pollMs);
+    /// Runs `work` on a helper thread while the GUI thread waits as in `waitUntil`, and throws
+    /// here what `work` threw. `work` must not touch widgets.
+    static void runAside(QWidget& window, const std::function<void()>& work);
+
+    /// Test seam (GUI thread): when set, called before `prepare` starts and after every pass
+    /// of waiting for it (`Tstage::preparing`), once just before slot 0 is started
+    /// (`Tstage::starting`; a cancel given there still keeps the worker from starting),
+    /// once after it was started (`Tstage::running`, `passes()` 0) and at the start of every
+    /// pass of the wait loop, so a test can count the worker's steps from its start or cancel
+    /// the dialog at a chosen step.
     static std::function<void(CalgRunFrame&)> testHook;
 
 private:
     void restore();
+    /// Sets the dialog to the progress and reports a cancel asked for since the last call.
+    bool cancelAsked();
+    /// One pass of waiting: handles events for `ms`.
+    static void waitEvents(int ms);
 
     CstopWatch m_watch;
     const Tvariant& m_variant;
@@ -144,7 +201,10 @@ private:
     std::unique_ptr<QProgressDialog> m_dialog;
     std::atomic<bool>* m_abort = nullptr;
     std::exception_ptr m_error;
+    std::vector<std::pair<QLabel*, QString>> m_labels;
     int m_passes = 0;
+    Tstage m_stage = Tstage::preparing;
     bool m_canceled = false;
+    bool m_started = false;
     bool m_restored = false;
 };

@@ -38,6 +38,12 @@ struct TreadStop
 /// value is truncated towards zero and its low 8 bits are kept (300 gives 44, -1 gives 255); a
 /// value that is not finite gives 0.
 ///
+/// Two choices differ from a plain line-feed count on purpose, since either would lose points
+/// without a word: the readers also read a last line that no line break ends, and a read that
+/// ends early (at a line that does not parse) says where in `TreadStop`. The load command of the
+/// main window warns for such a read and for a file that yields no point at all, where the user
+/// would otherwise take an incomplete or missing cloud for the whole file.
+///
 /// A progress object may be null everywhere. When given, a loop of N steps calls its
 /// `initialize(100)` and then `increase()` at every index i with i mod max(1, N / 100) = 0.
 /// Failures are `CthrowKora3D` exceptions; each reader and `getFileInfo` logs its run time as

@@ -141,18 +141,24 @@ private slots:
     /// The about box with the version text, run modally.
     void on_actionShowAppInfo_triggered();
     /// Opens the files of `fileList`, or those chosen in the dialog when it is empty, each in
-    /// a reader thread, into new scene objects in the load colours. Bad files give a warning
-    /// and the next file follows; a failure ends the command with a critical box "Datei laden".
+    /// a reader thread, into new scene objects in the load colours; the window answers while a
+    /// file is read (`CalgRunFrame::waitUntil`). Bad files give a warning and the next file
+    /// follows; a failure ends the command with a critical box "Datei laden". A file that
+    /// yields no point and a read that stopped at a line that does not parse also give a
+    /// warning (the points before that line are kept), and a last line without a line break is
+    /// read: otherwise a failed or partial load would look like a whole one, or lose a point.
     /// Always empties `fileList`.
     void on_actionLoadFile_triggered();
     /// Writes the selected clouds and scan data, in scene order, into one file chosen in the
     /// dialog (".xyz", ".xyzc" or ".scn"); the target is replaced only when every write
     /// succeeded. An unknown suffix gives a warning, a failure a critical box "Datei speichern".
+    /// Every write runs off the GUI thread while the window answers.
     void on_actionSaveFile_triggered();
 
     /// The fit dock's OK: checks that a non-shape object is selected, disables the window and
-    /// runs the chosen fit; shows the result and the elapsed time in the dock. What a fit throws
-    /// is shown in a critical box, and the window is enabled again.
+    /// runs the chosen fit; shows the result and the elapsed time in the dock. The fit's
+    /// computation runs on a helper thread while the disabled window answers. What a fit
+    /// throws is shown in a critical box, and the window is enabled again.
     void onActionCalcFit();
     /// The registration dock's OK: checks that two shown point clouds of one class are selected
     /// and registers the second onto the first (`calcRegistration`). What the driver throws is
@@ -179,24 +185,29 @@ private:
     /// Runs the ICP of the registration dock in the run frame: `dynamicCloud` is moved onto
     /// `staticCloud` in place, the dock shows the live and final figures, and a box shows the
     /// accumulated transform (or the warning of an ICP that found no pairs and moved nothing).
-    /// A stored worker error is shown in the "ICP" box; the cloud keeps the motion it made.
+    /// A stored worker error is shown in the "ICP" box; the cloud keeps the motion it made. The
+    /// static cloud's tree is built on a helper thread in the run frame; a cancel during that
+    /// build ends the run before the worker starts: no box, cloud and labels as they were.
     template <class T>
     void calcRegistration(CglObjPntsXYZ<T>& staticCloud, CglObjPntsXYZ<T>& dynamicCloud);
     /// Thins `cloud` in the run frame into a new point list, which replaces its points unless
     /// the run was cancelled or failed (a stored worker error is shown in the "Ausdünnung" box);
-    /// the dock shows the counts and the time.
+    /// the dock shows the counts and the time (a cancelled run leaves the counts as they were).
     template <class T> void calcThinning(CglObjPntsXYZ<T>& cloud);
     /// Thins the scan lines of `scan` in place in the run frame (no dialog, no cancel); the
     /// object is updated from its lines even after a stored worker error, which is then shown.
     void calcThinningSCN(CglScnObject& scan);
     /// Finds the regions of `cloud` in the run frame and colours each region along the hue ramp,
-    /// also after a cancel; the dock shows the count and the time. A stored worker error is
-    /// shown in the "Regionenerkennung" box and leaves the colours as they were.
+    /// also after a cancel once a region was found; the dock shows the count and the time. A
+    /// run cancelled before its first region (while the worker built its tree) and a stored
+    /// worker error (shown in the "Regionenerkennung" box) leave colours and count as they were.
     template <class T> void calcRegions(CglObjPntsXYZ<T>& cloud);
     /// Measures every point of `destination` against its nearest point of `source` (within the
     /// dock's largest distance), shows the statistics in the distance dock and colours
-    /// `destination` from blue (near) to red (far), black where no partner was found. A stored
-    /// worker error shows the "Abstände" box and changes neither colours nor statistics.
+    /// `destination` from blue (near) to red (far), black where no partner was found. The
+    /// source's tree is built on a helper thread in the run frame before the worker starts. A
+    /// stored worker error shows the "Abstände" box and changes neither colours nor statistics;
+    /// a cancelled run, in the tree build or in the kernel, changes neither and shows no box.
     template <class Ts, class Td>
     void calcDistances(CglObjPntsXYZ<Ts>& source, CglObjPntsXYZ<Td>& destination);
     /// Replaces every point of `cloud` by the mean of its neighbours within the dock's radius,

@@ -6,6 +6,9 @@
 #include "CuiGLMainWindow.h"
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
@@ -13,7 +16,7 @@
 #include <QProgressDialog>
 #include <QTimer>
 #include <chrono>
-#include <thread>
+#include <future>
 
 namespace {
 
@@ -22,21 +25,97 @@ QString shellText(const char* text)
     return QCoreApplication::translate("CuiGLMainWindow", text);
 }
 
+/// While it lives, refuses the user's input to one window: its widgets, floating docks, menus
+/// and actions get no mouse, key, wheel, touch, drag or shortcut event, and a request to close
+/// it is ignored. Dialogs (the progress dialog, message boxes) keep their input, also when the
+/// window is their parent. Painting, timers and everything else go on. A disabled window would
+/// refuse input too, but some runs keep the window enabled, and a disabled window can still be
+/// closed.
+class CinputBlock : public QObject
+{
+public:
+    explicit CinputBlock(QWidget& window)
+        : m_window(window)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~CinputBlock() override { QCoreApplication::instance()->removeEventFilter(this); }
+    CinputBlock(const CinputBlock&) = delete;
+    CinputBlock& operator=(const CinputBlock&) = delete;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Close:
+            if (receiver != &m_window)
+                return false;
+            event->ignore();
+            return true;
+        case QEvent::ShortcutOverride:
+            if (!blocked(receiver))
+                return false;
+            // Taken by the receiver: no shortcut fires, and the key press that follows is
+            // refused below.
+            event->accept();
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+            return blocked(receiver);
+        default:
+            return false;
+        }
+    }
+
+private:
+    /// The receiver belongs to the window (by its chain of parents) and not to a dialog in it.
+    bool blocked(const QObject* receiver) const
+    {
+        for (const QObject* o = receiver; o; o = o->parent()) {
+            if (o == &m_window)
+                return true;
+            if (qobject_cast<const QDialog*>(o))
+                return false;
+        }
+        return false;
+    }
+
+    QWidget& m_window;
+};
+
 } // namespace
 
-// name, reset, disable, after start, dialog, window type, sleep, events
+const int CalgRunFrame::pollMs = 20;
+
+// name, reset, disable, after start, dialog, window type, pass length
 const CalgRunFrame::Tvariant CalgRunFrame::registration
-    = { "calcRegistration", true, true, false, true, Qt::Tool, 10, true };
+    = { "calcRegistration", true, true, false, true, Qt::Tool, 10 };
 const CalgRunFrame::Tvariant CalgRunFrame::distances
-    = { "calcDistances", true, false, false, true, Qt::SplashScreen, 0, false };
+    = { "calcDistances", true, false, false, true, Qt::SplashScreen, 0 };
 const CalgRunFrame::Tvariant CalgRunFrame::smoothing
-    = { "calcSmoothing", false, false, false, true, Qt::SplashScreen, 0, false };
+    = { "calcSmoothing", false, false, false, true, Qt::SplashScreen, 0 };
 const CalgRunFrame::Tvariant CalgRunFrame::thinning
-    = { "calcThinning", false, true, false, true, Qt::SplashScreen, 0, false };
+    = { "calcThinning", false, true, false, true, Qt::SplashScreen, 0 };
 const CalgRunFrame::Tvariant CalgRunFrame::thinningScan
-    = { "calcThinningSCN", false, true, true, false, Qt::Widget, 100, true };
+    = { "calcThinningSCN", false, true, true, false, Qt::Widget, 100 };
 const CalgRunFrame::Tvariant CalgRunFrame::regions
-    = { "calcRegions", true, true, false, true, Qt::SplashScreen, 0, true };
+    = { "calcRegions", true, true, false, true, Qt::SplashScreen, 0 };
 
 std::function<void(CalgRunFrame&)> CalgRunFrame::testHook;
 
@@ -67,13 +146,15 @@ CalgRunFrame::~CalgRunFrame()
     }
 }
 
-void CalgRunFrame::run(std::atomic<bool>& abort, const std::function<void()>& pass)
+void CalgRunFrame::run(std::atomic<bool>& abort, const std::function<void()>& pass,
+    const std::function<void()>& prepare)
 {
     Cthread& worker = *m_worker;
     m_abort = &abort;
     if (m_variant.resetProgress)
         m_shell.progress->reset();
-    m_shell.progressTimer->start(0);
+    // Not 0 ms: a timer due at every idle moment would keep the waiting GUI thread busy.
+    m_shell.progressTimer->start(pollMs);
     const auto disable = [this] {
         m_shell.window->setEnabled(false);
         m_shell.window->update();
@@ -85,9 +166,49 @@ void CalgRunFrame::run(std::atomic<bool>& abort, const std::function<void()>& pa
             shellText("Abbrechen"), 0, 100, m_shell.window, m_variant.dialogType);
         m_dialog->setWindowModality(Qt::WindowModal);
     }
+    // The dialog becomes visible only after its minimum duration; until then nothing else
+    // keeps the user away from a window that stays enabled.
+    const CinputBlock block(*m_shell.window);
+    const int passMs = m_variant.passMs > 0 ? static_cast<int>(m_variant.passMs) : pollMs;
+
+    const auto cancel = [this, &abort] {
+        m_canceled = true;
+        abort.store(true);
+    };
+    if (prepare) {
+        m_stage = Tstage::preparing;
+        if (testHook)
+            testHook(*this);
+        std::future<void> prepared = std::async(std::launch::async, prepare);
+        try {
+            while (prepared.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+                if (!m_canceled && cancelAsked())
+                    cancel();
+                waitEvents(passMs);
+                if (testHook)
+                    testHook(*this);
+            }
+        } catch (...) {
+            abort.store(true); // the future's destructor waits for the helper
+            throw;
+        }
+        prepared.get();
+    }
+
+    m_stage = Tstage::starting;
+    if (testHook)
+        testHook(*this);
+    // A run cancelled before this point never starts its worker. (The dialog's value is first
+    // set in the wait loop, as for a run without preparation.)
+    if (!m_canceled && m_dialog && m_dialog->wasCanceled())
+        cancel();
+    if (m_canceled)
+        return;
     if (worker.isRunning(0))
         worker.terminate(0);
     worker.create(0, false);
+    m_started = true;
+    m_stage = Tstage::running;
     if (m_variant.disableWindow && m_variant.disableAfterStart)
         disable();
     if (testHook)
@@ -96,26 +217,69 @@ void CalgRunFrame::run(std::atomic<bool>& abort, const std::function<void()>& pa
         ++m_passes;
         if (testHook)
             testHook(*this);
-        if (m_dialog) {
-            // Asked before the value is set as well: setting the maximum resets the dialog and
-            // with it the cancel flag, which would lose a cancel of a worker at 100 %.
-            const bool canceledBefore = m_dialog->wasCanceled();
-            m_dialog->setValue(static_cast<int>(m_shell.progress->getProgress()));
-            if (canceledBefore || m_dialog->wasCanceled()) {
-                // Kept here: the registration's final setValue(100) resets the cancel flag.
-                m_canceled = true;
-                abort.store(true);
-                if (worker.isRunning(0))
-                    worker.terminate(0);
-            }
+        if (!m_canceled && cancelAsked()) {
+            // The algorithm polls `abort`; the slot's stop flag is set as well, without waiting
+            // for the slot here: the loop goes on handling events until the slot has ended.
+            cancel();
+            worker.toKill(0).store(true);
         }
-        if (m_variant.sleepMs > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(m_variant.sleepMs));
-        if (m_variant.processEvents)
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        waitEvents(passMs);
         if (pass)
             pass();
     }
+}
+
+bool CalgRunFrame::cancelAsked()
+{
+    if (!m_dialog)
+        return false;
+    // Asked before the value is set as well: setting the maximum resets the dialog and with it
+    // the cancel flag, which would lose a cancel of a worker at 100 %.
+    const bool canceledBefore = m_dialog->wasCanceled();
+    m_dialog->setValue(static_cast<int>(m_shell.progress->getProgress()));
+    return canceledBefore || m_dialog->wasCanceled();
+}
+
+void CalgRunFrame::waitEvents(int ms)
+{
+    // The loop sleeps until an event comes and handles it at once; the timer ends the pass.
+    QEventLoop loop;
+    QTimer end;
+    end.setSingleShot(true);
+    QObject::connect(&end, &QTimer::timeout, &loop, &QEventLoop::quit);
+    end.start(ms);
+    loop.exec();
+}
+
+void CalgRunFrame::waitUntil(QWidget& window, const std::function<bool()>& done, int intervalMs)
+{
+    if (done())
+        return;
+    const CinputBlock block(window);
+    do
+        waitEvents(intervalMs);
+    while (!done());
+}
+
+void CalgRunFrame::runAside(QWidget& window, const std::function<void()>& work)
+{
+    std::future<void> result = std::async(std::launch::async, work);
+    waitUntil(window, [&result] {
+        return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    result.get();
+}
+
+void CalgRunFrame::keepLabels(std::initializer_list<QLabel*> labels)
+{
+    for (QLabel* label : labels)
+        m_labels.emplace_back(label, label->text());
+}
+
+void CalgRunFrame::restoreLabels()
+{
+    for (const auto& kept : m_labels)
+        kept.first->setText(kept.second);
 }
 
 void CalgRunFrame::finish()

@@ -71,7 +71,8 @@ CuiGLMainWindow::CuiGLMainWindow(
     progress = new CprogressObject();
     progress->reset();
     progressTimer = new QTimer(this);
-    progressTimer->setInterval(0);
+    // Not 0 ms, which the timer would fire at every idle moment of a waiting GUI thread.
+    progressTimer->setInterval(CalgRunFrame::pollMs);
     connect(progressTimer, &QTimer::timeout, this, &CuiGLMainWindow::updateProgressBar);
     progressBar = new QProgressBar(this);
     progressBar->setObjectName(QStringLiteral("progressBar"));

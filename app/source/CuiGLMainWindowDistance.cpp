@@ -96,6 +96,7 @@ void CuiGLMainWindow::calcDistances(CglObjPntsXYZ<Ts>& source, CglObjPntsXYZ<Td>
     using S = kora3D::TkdCoord<Ts>;
     CalgRunFrame frame(*this, CalgRunFrame::distances);
     CuiWgtDistance& dock = *wgtDistance;
+    frame.keepLabels({ dock.labelSrc, dock.labelDst });
     dock.labelSrc->setText(tr("src: ") + QString::fromStdString(source.getName()));
     dock.labelDst->setText(tr("dst: ") + QString::fromStdString(destination.getName()));
     std::vector<S> distances(destination.points.size(), S(-1));
@@ -104,19 +105,26 @@ void CuiGLMainWindow::calcDistances(CglObjPntsXYZ<Ts>& source, CglObjPntsXYZ<Td>
     worker.progress = progress;
     worker.context.progress = progress;
     worker.context.tree.progress = progress;
-    // The tree refers to the source points; it is built here, on the GUI thread.
-    worker.context.tree.setPoints(source.points);
     worker.context.threads = numThreads;
     worker.cloud = &destination.points;
     worker.distances = &distances;
     worker.maxDist = CalgRunFrame::readField(*dock.lineEditRadius);
 
-    frame.run(worker.context.stop);
+    // The tree refers to the source points. It is built on a helper thread while the window
+    // keeps answering, and is complete before the worker starts; a cancel ends the build (the
+    // tree watches the context's stop flag).
+    auto& tree = worker.context.tree;
+    frame.run(worker.context.stop, {}, [&tree, &source] { tree.setPoints(source.points); });
     frame.finish();
     dock.labelTime->setText(QString::fromStdString(frame.timeText()));
     if (frame.failed()) {
         // Distances of a failed run are no result: colours and statistics stay as they were.
         frame.showError(tr("Abstände"));
+        return;
+    }
+    if (frame.canceled()) {
+        // Nor are those of a cancelled run, whose unreached points found no partner.
+        frame.restoreLabels();
         return;
     }
     if (distances.empty())

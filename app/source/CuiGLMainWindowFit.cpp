@@ -1,5 +1,6 @@
 // The fit command of the main window and its six fit actions: each fits a shape to the selected
 // points of the first selected object, adds the shape to the scene and reports its parameters.
+#include "CalgRunFrame.h"
 #include "CglObjShapes.h"
 #include "CglView.h"
 #include "Clog.h"
@@ -151,18 +152,21 @@ void CuiGLMainWindow::onActionFitPlane(QString& result)
     collectSelectedPoints(*objManager, points);
     if (tooFewPoints(points.size(), 3, "fit plane"))
         return;
-    std::printf("*** plane normal ***\n");
     math::Cplane3<double> plane;
-    {
-        CtimeMeas fit("plane normal");
-        math::approximate<double>::fitPlaneGeom(points, plane);
-    }
-    std::printf(
-        "a: %lf\tb:%lf\tc: %lf\td: %lf\n", plane.normal.x, plane.normal.y, plane.normal.z, plane.d);
-    std::fflush(stdout);
-    const double dev = kora3D::calcFitDeviation(plane, points);
+    double dev = 0;
     Tpoints box;
-    kora3D::getMinimumBoundingBox(points, box);
+    CalgRunFrame::runAside(*this, [&] {
+        std::printf("*** plane normal ***\n");
+        {
+            CtimeMeas fit("plane normal");
+            math::approximate<double>::fitPlaneGeom(points, plane);
+        }
+        std::printf("a: %lf\tb:%lf\tc: %lf\td: %lf\n", plane.normal.x, plane.normal.y,
+            plane.normal.z, plane.d);
+        std::fflush(stdout);
+        dev = kora3D::calcFitDeviation(plane, points);
+        kora3D::getMinimumBoundingBox(points, box);
+    });
     auto* shape = new CglObjPlane(plane, box);
     result = QString::asprintf("a: %lf\nb:%lf\nc: %lf\nd: %lf\nstddev: %lf", plane.normal.x,
         plane.normal.y, plane.normal.z, plane.d, dev);
@@ -176,17 +180,20 @@ void CuiGLMainWindow::onActionFitSphere(QString& result, int maxIter, bool weigh
     collectSelectedPoints(*objManager, points);
     if (tooFewPoints(points.size(), 4, "fit sphere"))
         return;
-    std::printf("\nSphere3\n");
     math::Csphere3<double> sphere;
-    {
-        CtimeMeas outer("fitSphere");
-        CtimeMeas inner("fitSphere3");
-        kora3D::fitSphere3(points, sphere, static_cast<unsigned>(maxIter), weights);
-    }
-    std::printf("sphere3: r:%lf,%lf,%lf,%lf\n", sphere.radius, sphere.center.x, sphere.center.y,
-        sphere.center.z);
-    std::fflush(stdout);
-    const double dev = kora3D::calcFitDeviation(sphere, points);
+    double dev = 0;
+    CalgRunFrame::runAside(*this, [&] {
+        std::printf("\nSphere3\n");
+        {
+            CtimeMeas outer("fitSphere");
+            CtimeMeas inner("fitSphere3");
+            kora3D::fitSphere3(points, sphere, static_cast<unsigned>(maxIter), weights);
+        }
+        std::printf("sphere3: r:%lf,%lf,%lf,%lf\n", sphere.radius, sphere.center.x, sphere.center.y,
+            sphere.center.z);
+        std::fflush(stdout);
+        dev = kora3D::calcFitDeviation(sphere, points);
+    });
     auto* shape = new CglObjSphere(sphere);
     result = QString::asprintf("r: %lf\npt: %lf,%lf,%lf\nstddev: %lf\n", sphere.radius,
         sphere.center.x, sphere.center.y, sphere.center.z, dev);
@@ -200,17 +207,21 @@ void CuiGLMainWindow::onActionFitCylinder(QString& result, int maxIter, bool wei
     collectSelectedPoints(*objManager, points);
     if (tooFewPoints(points.size(), 7, "fit cylinder"))
         return;
-    Clog(ClogDefs::LT_INFO, 200) << "fitting cylinder...";
     math::Ccylinder3<double> cyl;
-    guardedSolverStep("unbekannter Fehler in fitCylinderGeom\n", [&] {
-        kora3D::InitCyl(points, cyl);
-        printCylinder("** init cylinder **\n", cyl);
-        CtimeMeas fit("fitCylinder neu");
-        kora3D::fitCylinder2(points, cyl, static_cast<unsigned>(maxIter), weights);
-        printCylinder("** cylinder neu**\n", cyl);
+    double dev = 0;
+    double h = 0;
+    CalgRunFrame::runAside(*this, [&] {
+        Clog(ClogDefs::LT_INFO, 200) << "fitting cylinder...";
+        guardedSolverStep("unbekannter Fehler in fitCylinderGeom\n", [&] {
+            kora3D::InitCyl(points, cyl);
+            printCylinder("** init cylinder **\n", cyl);
+            CtimeMeas fit("fitCylinder neu");
+            kora3D::fitCylinder2(points, cyl, static_cast<unsigned>(maxIter), weights);
+            printCylinder("** cylinder neu**\n", cyl);
+        });
+        dev = kora3D::calcFitDeviation(cyl, points);
+        h = extentAlong(points, cyl.axis);
     });
-    const double dev = kora3D::calcFitDeviation(cyl, points);
-    const double h = extentAlong(points, cyl.axis);
     auto* shape = new CglObjCylinder(cyl, h);
     const auto& p = cyl.axis.point;
     const auto& d = cyl.axis.direction;
@@ -226,34 +237,38 @@ void CuiGLMainWindow::onActionFitCone(QString& result, int maxIter, bool weights
     collectSelectedPoints(*objManager, points);
     if (tooFewPoints(points.size(), 7, "fit cone"))
         return;
-    math::Cplane3<double> plane;
-    math::approximate<double>::fitPlaneGeom(points, plane);
-    math::Ccircle3<double> circle(plane, kora3D::calcCentroid(points), 0.0);
-    const math::CqCircleGeom3D<double> prm { 1000, 1e-6, 1e-6, 1e-6 };
-    math::approximate<double>::fitCircleGeom(points, circle, prm);
-    math::Ccylinder3<double> cyl(
-        math::Cline3<double>(circle.center(), circle.plane().normal), circle.radius());
-    const math::Cpoint3<double> centroid = kora3D::calcCentroid(points);
-    if ((centroid - circle.center()).length() > circle.radius() / 4.0) {
-        // Points on one side of the circle: a start from the principal axes fits better.
-        guardedSolverStep("unbekannter Fehler in fitCylinderGeom\n", [&] {
-            kora3D::InitCyl(points, cyl);
-            kora3D::fitCylinder2(points, cyl, 100u, weights);
+    Tcone cone {};
+    double h = 0;
+    CalgRunFrame::runAside(*this, [&] {
+        math::Cplane3<double> plane;
+        math::approximate<double>::fitPlaneGeom(points, plane);
+        math::Ccircle3<double> circle(plane, kora3D::calcCentroid(points), 0.0);
+        const math::CqCircleGeom3D<double> prm { 1000, 1e-6, 1e-6, 1e-6 };
+        math::approximate<double>::fitCircleGeom(points, circle, prm);
+        math::Ccylinder3<double> cyl(
+            math::Cline3<double>(circle.center(), circle.plane().normal), circle.radius());
+        const math::Cpoint3<double> centroid = kora3D::calcCentroid(points);
+        if ((centroid - circle.center()).length() > circle.radius() / 4.0) {
+            // Points on one side of the circle: a start from the principal axes fits better.
+            guardedSolverStep("unbekannter Fehler in fitCylinderGeom\n", [&] {
+                kora3D::InitCyl(points, cyl);
+                kora3D::fitCylinder2(points, cyl, 100u, weights);
+            });
+        }
+        printCylinder("** initial cone cylinder **\n", cyl);
+        Clog(ClogDefs::LT_INFO, 200) << "fitting cone...";
+        cone = Tcone { cyl.axis.point, cyl.axis.direction, std::fabs(cyl.radius), 0.0 };
+        guardedSolverStep("unbekannter Fehler in fitCone\n", [&] {
+            kora3D::fitCone2(points, cone, static_cast<unsigned>(maxIter), weights);
+            std::printf(
+                "** cone neu**\nr: %lf\t angle: %lf\t point: (%lf,%lf,%lf) axis (%lf,%lf,%lf)\n",
+                cone.radius, cone.psi, cone.point.x, cone.point.y, cone.point.z, cone.axis.x,
+                cone.axis.y, cone.axis.z);
+            std::fflush(stdout);
         });
-    }
-    printCylinder("** initial cone cylinder **\n", cyl);
-    Clog(ClogDefs::LT_INFO, 200) << "fitting cone...";
-    Tcone cone { cyl.axis.point, cyl.axis.direction, std::fabs(cyl.radius), 0.0 };
-    guardedSolverStep("unbekannter Fehler in fitCone\n", [&] {
-        kora3D::fitCone2(points, cone, static_cast<unsigned>(maxIter), weights);
-        std::printf(
-            "** cone neu**\nr: %lf\t angle: %lf\t point: (%lf,%lf,%lf) axis (%lf,%lf,%lf)\n",
-            cone.radius, cone.psi, cone.point.x, cone.point.y, cone.point.z, cone.axis.x,
-            cone.axis.y, cone.axis.z);
-        std::fflush(stdout);
+        math::Cline3<double> axis(cone.point, cone.axis);
+        h = extentAlong(points, axis);
     });
-    math::Cline3<double> axis(cone.point, cone.axis);
-    const double h = extentAlong(points, axis);
     auto* shape = new CglObjCone(cone, h);
     result = QString::asprintf("r: %lf\npsi:%lf\npnt: %lf,%lf,%lf\ndir: %lf,%lf,%lf\nh: %lf",
         cone.radius, cone.psi, cone.point.x, cone.point.y, cone.point.z, cone.axis.x, cone.axis.y,
@@ -273,17 +288,21 @@ void CuiGLMainWindow::onActionFitLine(QString& result)
     }
     if (tooFewPoints(points.size(), 2, "fit line"))
         return;
-    std::printf("*** line normal ***\n");
     math::Cline3<double> line;
-    {
-        CtimeMeas fit("line normal");
-        math::approximate<double>::fitLineGeom(points, line);
-    }
-    std::printf("pnt: %lf,%lf,%lf\ndir: %lf,%lf,%lf\n", line.point.x, line.point.y, line.point.z,
-        line.direction.x, line.direction.y, line.direction.z);
-    std::fflush(stdout);
-    const double dev = kora3D::calcFitDeviation(line, points);
-    const double length = extentAlong(points, line);
+    double dev = 0;
+    double length = 0;
+    CalgRunFrame::runAside(*this, [&] {
+        std::printf("*** line normal ***\n");
+        {
+            CtimeMeas fit("line normal");
+            math::approximate<double>::fitLineGeom(points, line);
+        }
+        std::printf("pnt: %lf,%lf,%lf\ndir: %lf,%lf,%lf\n", line.point.x, line.point.y,
+            line.point.z, line.direction.x, line.direction.y, line.direction.z);
+        std::fflush(stdout);
+        dev = kora3D::calcFitDeviation(line, points);
+        length = extentAlong(points, line);
+    });
     auto* shape = new CglObjLine(line, length);
     result = QString::asprintf("pnt: %lf,%lf,%lf\ndir: %lf,%lf,%lf\nlength: %lf\nstddev: %lf",
         line.point.x, line.point.y, line.point.z, line.direction.x, line.direction.y,
@@ -299,11 +318,14 @@ void CuiGLMainWindow::onActionFitCircle(QString& result)
     if (tooFewPoints(points.size(), 7, "fit circle"))
         return;
     math::Ccircle3<double> circle;
-    {
-        CtimeMeas fit("circle neu");
-        kora3D::fitCircle3D(points, circle);
-    }
-    const double dev = kora3D::calcFitDeviation(circle, points);
+    double dev = 0;
+    CalgRunFrame::runAside(*this, [&] {
+        {
+            CtimeMeas fit("circle neu");
+            kora3D::fitCircle3D(points, circle);
+        }
+        dev = kora3D::calcFitDeviation(circle, points);
+    });
     const auto& c = circle.center();
     std::printf("Neu pt: %lf,%lf,%lf\nr: %lf\nstddev: %lf", c.x, c.y, c.z, circle.radius(), dev);
     std::fflush(stdout);

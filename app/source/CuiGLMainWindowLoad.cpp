@@ -2,6 +2,7 @@
 // thread at a time into new scene objects, each in its own colour.
 #include "CFileIO_scn.h"
 #include "CFileIOthread.h"
+#include "CalgRunFrame.h"
 #include "CglObjPntsXYZC.h"
 #include "CglScnObject.h"
 #include "CglView.h"
@@ -11,7 +12,6 @@
 #include "Ctools.h"
 #include "CuiGLMainWindow.h"
 
-#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -74,16 +74,16 @@ bool isMoveAction(Qt::DropAction action)
     return (action & (Qt::MoveAction | Qt::TargetMoveAction)) != 0;
 }
 
-/// Runs `reader` (the guard owns it from here) on slot 0 while the GUI thread keeps processing
-/// events with the window disabled; a failure the reader stored is thrown here.
+/// Runs `reader` (the guard owns it from here) on slot 0 while the GUI thread waits with the
+/// window disabled and answering (`CalgRunFrame::waitUntil`); a failure the reader stored is
+/// thrown here.
 void runReader(CuiGLMainWindow& window, CloadGuard& restore, Cthread* reader)
 {
     restore.reader.reset(reader);
     reader->create(0, false);
     window.setEnabled(false);
     window.update();
-    while (reader->isRunning(0))
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    CalgRunFrame::waitUntil(window, [reader] { return !reader->isRunning(0); });
     reader->errThrow(0);
 }
 
@@ -183,7 +183,7 @@ void CuiGLMainWindow::loadFiles(CloadGuard& restore)
         const std::string file = QFile::encodeName(entry).toStdString();
         const std::string name = Ctools::fsFileFromName(file);
         glView->setEnabled(false);
-        progressTimer->start(0);
+        progressTimer->start(CalgRunFrame::pollMs);
         std::string ext = Ctools::fsGetFileExt(file);
         unsigned char rgb[3];
         loadColor(loadCount, colorRamp.steps, glView->scene.objects.empty(), rgb);

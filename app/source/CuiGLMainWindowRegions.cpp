@@ -61,9 +61,12 @@ template <class T> void CuiGLMainWindow::calcRegions(CglObjPntsXYZ<T>& cloud)
         frame.showError(tr("Regionenerkennung"));
         return;
     }
-    // Also after a cancel: points no region reached have label 0, and a run cancelled before
-    // the first region opened (count 0) colours every point as region 0. A label list cut short
-    // by the cancel counts as 0 for the points beyond it.
+    // A run cancelled before the first region opened (while the worker built its tree) found
+    // nothing: colours and count stay as they were.
+    if (frame.canceled() && count == 0)
+        return;
+    // After a later cancel: points no region reached have label 0. A label list cut short by
+    // the cancel counts as 0 for the points beyond it.
     std::vector<Trgb> colours(cloud.points.size(), Trgb { 0, 0, 0 });
     for (std::size_t i = 0; i < colours.size(); ++i) {
         const double label = i < labels.size() ? double(labels[i]) : 0.0;

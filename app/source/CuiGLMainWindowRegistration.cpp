@@ -78,14 +78,13 @@ void CuiGLMainWindow::calcRegistration(
 {
     CalgRunFrame frame(*this, CalgRunFrame::registration);
     CuiWgtRegistration& dock = *wgtRegistration;
+    frame.keepLabels({ dock.labelStatic, dock.labelDynamic, dock.labelMnDev, dock.labelMxDev,
+        dock.labelMDev, dock.labelSDev, dock.labelIt, dock.labelPairs });
     dock.labelStatic->setText(tr("static:  ") + QString::fromStdString(staticCloud.getName()));
     dock.labelDynamic->setText(tr("dynamic: ") + QString::fromStdString(dynamicCloud.getName()));
 
     auto& worker = frame.makeWorker<kora3D::CicpThread<T>>();
     auto& icp = worker.icp;
-    icp.setStaticPoints(staticCloud.points);
-    icp.setDynamicPoints(dynamicCloud.points);
-    icp.threads = static_cast<unsigned>(numThreads);
     std::printf("allowed threads: %d\n", numThreads);
     std::fflush(stdout);
     icp.useCentroids = dock.checkBoxCOG->isChecked();
@@ -103,10 +102,31 @@ void CuiGLMainWindow::calcRegistration(
     dock.labelIt->setText(QString::number(-1));
     dock.labelPairs->setText(QString::number(-1));
 
-    frame.run(icp.stopRequested, [&] {
-        glView->update();
-        showFigures(dock, icp);
-    });
+    // The static cloud's tree is built on a helper thread while the window keeps answering; the
+    // dialog shows the build and a cancel ends it (the tree watches `stopRequested`). The two
+    // clouds are handed over in their order, and the thread count after them, as the static
+    // centroid was always summed by the default team.
+    icp.tree.progress = progress;
+    const int threads = numThreads;
+    const auto handOver = [&icp, &staticCloud, &dynamicCloud, threads] {
+        icp.setStaticPoints(staticCloud.points);
+        icp.setDynamicPoints(dynamicCloud.points);
+        icp.threads = static_cast<unsigned>(threads);
+    };
+    frame.run(
+        icp.stopRequested,
+        [&] {
+            glView->update();
+            showFigures(dock, icp);
+        },
+        handOver);
+    if (!frame.started()) {
+        // Cancelled while the tree was built: nothing ran, nothing changes.
+        frame.finish();
+        dock.labelTime->setText(QString::fromStdString(frame.timeText()));
+        frame.restoreLabels();
+        return;
+    }
     frame.dialog()->setValue(100);
     showFigures(dock, icp);
     double rotation[9];

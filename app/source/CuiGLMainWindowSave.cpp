@@ -2,6 +2,7 @@
 // one after the other into one file that the user names, through a temporary file that replaces
 // the target only when every write succeeded.
 #include "CFileIOthread.h"
+#include "CalgRunFrame.h"
 #include "CglObjPntsXYZC.h"
 #include "CglScnObject.h"
 #include "CglView.h"
@@ -13,7 +14,6 @@
 #include "platform/Psystem.h"
 #include "scn/Cscandata_io.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -80,14 +80,14 @@ private:
 };
 
 /// Runs the appending writer thread `writer` (the guard owns it from here) on slot 0 while the
-/// GUI thread keeps processing events; a failure the writer stored is thrown here.
-template <class Twriter> void runWriter(CsaveGuard& guard, Twriter* writer)
+/// GUI thread waits with the window answering (`CalgRunFrame::waitUntil`); a failure the writer
+/// stored is thrown here.
+template <class Twriter> void runWriter(CuiGLMainWindow& window, CsaveGuard& guard, Twriter* writer)
 {
     guard.writer.reset(writer);
     writer->append = true;
     writer->create(0, false);
-    while (writer->isRunning(0))
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    CalgRunFrame::waitUntil(window, [writer] { return !writer->isRunning(0); });
     writer->errThrow(0);
     guard.writer.reset();
 }
@@ -98,9 +98,10 @@ bool writePlainCloud(CuiGLMainWindow& window, CsaveGuard& guard, CglObjPntsXYZ<T
     const std::string& file, Tformat format)
 {
     if (format == Tformat::xyz)
-        runWriter(guard, new kora3D::CFileIO_write_xyz<T>(file, &cloud.points, window.progress));
+        runWriter(
+            window, guard, new kora3D::CFileIO_write_xyz<T>(file, &cloud.points, window.progress));
     else if (format == Tformat::xyzc)
-        runWriter(guard,
+        runWriter(window, guard,
             new kora3D::CFileIO_write_xyzc<T>(file, &cloud.points, &cloud.colors, window.progress));
     else
         return false;
@@ -126,11 +127,15 @@ bool writeObject(CuiGLMainWindow& window, CsaveGuard& guard, CglObjectBase& obje
         if (format == Tformat::scn)
             return false;
         CpcLoader<TpointCF>::s_append = true;
-        if (format == Tformat::xyzc)
-            CpcLoader<TpointCF>::writeXYZC(
-                file.c_str(), cloud.points, cloud.colors, window.progress);
-        else
-            CpcLoader<TpointCF>::writeXYZ(file.c_str(), cloud.points, window.progress);
+        // The writers without a thread of their own run aside as well, so that the window
+        // keeps answering.
+        CalgRunFrame::runAside(window, [&] {
+            if (format == Tformat::xyzc)
+                CpcLoader<TpointCF>::writeXYZC(
+                    file.c_str(), cloud.points, cloud.colors, window.progress);
+            else
+                CpcLoader<TpointCF>::writeXYZ(file.c_str(), cloud.points, window.progress);
+        });
         return true;
     }
     if (type == typeid(CglScnObject)) {
@@ -138,10 +143,13 @@ bool writeObject(CuiGLMainWindow& window, CsaveGuard& guard, CglObjectBase& obje
         if (format == Tformat::xyzc)
             return false;
         CpcLoader<TpointD>::s_append = true;
-        if (format == Tformat::xyz)
-            CpcLoader<TpointD>::writeXYZ(file.c_str(), scan.scanData.scnVecData(), window.progress);
-        else
-            scan::Cscandata_io::write_bin(file, scan.scanData, s_scanMapLimit);
+        CalgRunFrame::runAside(window, [&] {
+            if (format == Tformat::xyz)
+                CpcLoader<TpointD>::writeXYZ(
+                    file.c_str(), scan.scanData.scnVecData(), window.progress);
+            else
+                scan::Cscandata_io::write_bin(file, scan.scanData, s_scanMapLimit);
+        });
         return true;
     }
     return false;

@@ -70,6 +70,7 @@ template <class T> void CuiGLMainWindow::calcThinning(CglObjPntsXYZ<T>& cloud)
     worker.radius = CalgRunFrame::readField(*dock.lineEditRadius);
     worker.progress = progress;
     worker.context.threads = numThreads;
+    frame.keepLabels({ dock.labelPtsIn });
     dock.labelPtsIn->setText(QString::number(cloud.points.size()));
 
     frame.run(worker.context.stop);
@@ -80,8 +81,10 @@ template <class T> void CuiGLMainWindow::calcThinning(CglObjPntsXYZ<T>& cloud)
         frame.showError(tr("Ausdünnung"));
         return;
     }
-    if (frame.canceled())
+    if (frame.canceled()) {
+        frame.restoreLabels();
         return;
+    }
     cloud.setPoints(result);
     dock.labelPtsOut->setText(QString::number(cloud.points.size()));
     objManager->updateObjectInfo();

@@ -5,13 +5,17 @@
 #include "CthrowBase.h"
 #include "testModal.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <stdexcept>
 #include <thread>
 
@@ -38,6 +42,10 @@ public:
     int steps = 3;
     int failAt = 0;
     bool waitForAbort = false;
+    /// When set, the worker waits (at most 5 s, progress unchanged) until it is true.
+    const std::atomic<bool>* holdUntil = nullptr;
+    /// How long the worker goes on after it saw the abort flag.
+    std::chrono::milliseconds afterAbort { 0 };
     std::atomic<bool> sawAbort { false };
     std::atomic<int> done { 0 };
 
@@ -51,13 +59,39 @@ protected:
             progress->increase();
             done = i;
         }
+        if (holdUntil) {
+            const auto end = Clock::now() + std::chrono::seconds(5);
+            while (!holdUntil->load() && Clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         if (!waitForAbort)
             return;
         const auto end = Clock::now() + std::chrono::seconds(10);
         while (!abort.load() && Clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         sawAbort = abort.load();
+        std::this_thread::sleep_for(afterAbort);
     }
+};
+
+// A single-shot timer due `dueMs` after `start`: when it fired, and whether `running` was set
+// then.
+struct Tprobe
+{
+    void start(int dueMs)
+    {
+        clock.start();
+        QTimer::singleShot(dueMs, [this] {
+            firedMs = clock.elapsed();
+            firedWhileRunning = running;
+            fired = true;
+        });
+    }
+    QElapsedTimer clock;
+    std::atomic<bool> fired { false };
+    qint64 firedMs = -1;
+    bool running = false;
+    bool firedWhileRunning = false;
 };
 
 class CalgRunFrameTest : public ::testing::Test
@@ -147,7 +181,6 @@ TEST_F(CalgRunFrameTest, CancelSetsTheAbortFlagBeforeStoppingTheSlot)
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
     EXPECT_TRUE(worker.sawAbort);
     EXPECT_FALSE(worker.isRunning(0));
-    EXPECT_EQ(frame.passes(), 1); // the stop call returned only after the worker had ended
     EXPECT_TRUE(frame.canceled());
     frame.finish();
     expectRestored();
@@ -244,6 +277,212 @@ TEST_F(CalgRunFrameTest, ScanThinningRunsWithoutDialog)
     frame.finish();
     EXPECT_FALSE(frame.canceled());
     expectRestored();
+}
+
+// The window froze while the worker's progress stood still: only the dialog's own event
+// processing ran, and only for a changed value of a dialog already shown. Every variant now
+// handles events throughout; a timer due 50 ms into the run fires while the worker still waits
+// for it.
+TEST_F(CalgRunFrameTest, TheWindowAnswersWhileTheProgressStandsStill)
+{
+    const CalgRunFrame::Tvariant* variants[]
+        = { &CalgRunFrame::registration, &CalgRunFrame::distances, &CalgRunFrame::smoothing,
+              &CalgRunFrame::thinning, &CalgRunFrame::thinningScan, &CalgRunFrame::regions };
+    for (const CalgRunFrame::Tvariant* variant : variants) {
+        SCOPED_TRACE(variant->name);
+        Tprobe probe;
+        CalgRunFrame frame(shell, *variant);
+        auto& worker = frame.makeWorker<TtestWorker>();
+        worker.progress = &progress;
+        worker.holdUntil = &probe.fired;
+        probe.running = true;
+        probe.start(50);
+        frame.run(worker.abort);
+        probe.running = false;
+        frame.finish();
+        std::printf("%s: a timer due after 50 ms fired after %lld ms\n", variant->name,
+            static_cast<long long>(probe.firedMs));
+        EXPECT_TRUE(probe.firedWhileRunning);
+        EXPECT_LT(probe.firedMs, 1500);
+        expectRestored();
+    }
+}
+
+// Waiting does not spin: in a run of about 300 ms the frame asks the worker a few dozen times at
+// most (it asked as often as it could before), and the progress timer is not due at every idle
+// moment.
+TEST_F(CalgRunFrameTest, WaitingSleepsBetweenThePolls)
+{
+    Tprobe probe;
+    CalgRunFrame frame(shell, CalgRunFrame::regions);
+    auto& worker = frame.makeWorker<TtestWorker>();
+    worker.progress = &progress;
+    worker.holdUntil = &probe.fired;
+    int timerInterval = -1;
+    CalgRunFrame::testHook = [&](CalgRunFrame&) { timerInterval = timer.interval(); };
+    probe.start(300);
+    frame.run(worker.abort);
+    frame.finish();
+    std::printf("passes in %lld ms: %d\n", static_cast<long long>(probe.firedMs), frame.passes());
+    EXPECT_LE(frame.passes(), 60);
+    EXPECT_GE(timerInterval, 10);
+}
+
+// A cancel must not block the window until the algorithm has returned: the frame goes on
+// handling events while a cancelled worker ends.
+TEST_F(CalgRunFrameTest, TheWindowAnswersWhileACancelledWorkerEnds)
+{
+    Tprobe probe;
+    CalgRunFrame::testHook = [&](CalgRunFrame& frame) {
+        if (frame.passes() == 1) {
+            frame.dialog()->cancel();
+            probe.running = true;
+            probe.start(50);
+        }
+    };
+    CalgRunFrame frame(shell, CalgRunFrame::distances);
+    auto& worker = frame.makeWorker<TtestWorker>();
+    worker.progress = &progress;
+    worker.waitForAbort = true;
+    worker.afterAbort = std::chrono::milliseconds(1000);
+    frame.run(worker.abort);
+    probe.running = false;
+    EXPECT_TRUE(worker.sawAbort);
+    EXPECT_TRUE(frame.canceled());
+    EXPECT_TRUE(probe.firedWhileRunning);
+    EXPECT_FALSE(worker.isRunning(0));
+    frame.finish();
+    expectRestored();
+}
+
+// Work the worker needs first runs on a helper thread once the dialog exists, with the window
+// answering; it is complete before the worker starts, and its failure leaves `run` after it
+// ended. A cancel during it hands the abort flag to it and keeps the worker from starting.
+TEST_F(CalgRunFrameTest, PreparationRunsAsideBeforeTheWorker)
+{
+    const std::thread::id gui = std::this_thread::get_id();
+    const struct
+    {
+        const char* name;
+        bool cancel;
+        bool fail;
+    } cases[]
+        = { { "whole", false, false }, { "cancelled", true, false }, { "failed", false, true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tprobe probe;
+        std::atomic<bool> dialogAtStart { false };
+        std::atomic<bool> asideThread { false };
+        std::atomic<bool> sawAbort { false };
+        int workerDoneAtStart = -1;
+        bool threw = false;
+        {
+            CalgRunFrame frame(shell, CalgRunFrame::distances);
+            auto& worker = frame.makeWorker<TtestWorker>();
+            worker.progress = &progress;
+            CalgRunFrame::testHook = [&](CalgRunFrame& f) {
+                if (f.stage() == CalgRunFrame::Tstage::preparing && probe.fired && c.cancel)
+                    f.dialog()->cancel();
+                if (f.stage() == CalgRunFrame::Tstage::starting)
+                    workerDoneAtStart = worker.done;
+            };
+            const auto prepare = [&] {
+                dialogAtStart = frame.dialog() != nullptr;
+                asideThread = std::this_thread::get_id() != gui;
+                const auto end = Clock::now() + std::chrono::seconds(5);
+                while (!probe.fired && Clock::now() < end)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                if (c.cancel) {
+                    while (!worker.abort && Clock::now() < end)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    sawAbort = worker.abort.load();
+                }
+                if (c.fail)
+                    throw CthrowBase(CthrowBase::ERR_ARG, "prepare");
+            };
+            probe.running = true;
+            probe.start(50);
+            try {
+                frame.run(worker.abort, {}, prepare);
+            } catch (const CthrowBase&) {
+                threw = true;
+            }
+            probe.running = false;
+            EXPECT_TRUE(dialogAtStart);
+            EXPECT_TRUE(asideThread);
+            EXPECT_TRUE(probe.firedWhileRunning);
+            EXPECT_LT(probe.firedMs, 1500);
+            EXPECT_EQ(threw, c.fail);
+            EXPECT_EQ(frame.canceled(), c.cancel);
+            EXPECT_EQ(sawAbort, c.cancel);
+            EXPECT_EQ(frame.started(), !c.cancel && !c.fail);
+            EXPECT_EQ(worker.done, frame.started() ? 3 : 0);
+            if (frame.started()) {
+                EXPECT_EQ(workerDoneAtStart, 0);
+            }
+            if (!threw)
+                frame.finish();
+        }
+        expectRestored();
+    }
+}
+
+// A cancel given just before the worker's start keeps it from starting.
+TEST_F(CalgRunFrameTest, ACancelBeforeTheStartKeepsTheWorkerUnstarted)
+{
+    CalgRunFrame::testHook = [](CalgRunFrame& frame) {
+        if (frame.stage() == CalgRunFrame::Tstage::starting)
+            frame.dialog()->cancel();
+    };
+    CalgRunFrame frame(shell, CalgRunFrame::smoothing);
+    auto& worker = frame.makeWorker<TtestWorker>();
+    worker.progress = &progress;
+    frame.run(worker.abort);
+    EXPECT_TRUE(frame.canceled());
+    EXPECT_FALSE(frame.started());
+    EXPECT_TRUE(worker.abort);
+    EXPECT_EQ(worker.done, 0);
+    frame.finish();
+    EXPECT_FALSE(frame.failed());
+    expectRestored();
+}
+
+// While a run waits, the window's own input is refused (a click on its button, a request to
+// close it), so no second command starts and the window does not go; a dialog of the window
+// keeps its input. Afterwards the window takes input again.
+TEST_F(CalgRunFrameTest, TheWindowRefusesInputWhileARunWaits)
+{
+    auto* button = new QPushButton(QStringLiteral("noch ein Lauf"), &window);
+    button->show();
+    auto* dialogButton = new QPushButton(QStringLiteral("im Dialog"));
+    int clicks = 0;
+    int dialogClicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    QObject::connect(dialogButton, &QPushButton::clicked, [&dialogClicks] { ++dialogClicks; });
+    bool closed = true;
+    CalgRunFrame::testHook = [&](CalgRunFrame& frame) {
+        if (frame.passes() != 1)
+            return;
+        QDialog* dialog = frame.dialog();
+        dialogButton->setParent(dialog);
+        dialogButton->show();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::mouseClick(dialogButton, Qt::LeftButton);
+        closed = window.close();
+        frame.dialog()->cancel();
+    };
+    CalgRunFrame frame(shell, CalgRunFrame::smoothing); // keeps the window enabled
+    auto& worker = frame.makeWorker<TtestWorker>();
+    worker.progress = &progress;
+    worker.waitForAbort = true;
+    frame.run(worker.abort);
+    frame.finish();
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(dialogClicks, 1);
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(window.isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST(CalgRunFrame, ReadFieldUsesTheDecimalPointAndNormalises)

@@ -113,7 +113,9 @@ TEST_F(Distances, StatisticsAndColours)
     }
 }
 
-// A failed run shows its box and leaves colours and statistics as they were.
+// A failed run shows its box and leaves colours and statistics as they were. Step 1 once landed
+// in the tree build (counted on a thread of its own) instead of the distance kernel: the
+// thrower now counts the worker's steps only, from the worker's start.
 TEST_F(Distances, AStoredWorkerErrorChangesNeitherColoursNorStatistics)
 {
     addCloud(line({ 0, 1, 2 }));

@@ -269,13 +269,13 @@ std::vector<P> conePoints(double arc)
     return pts;
 }
 
-std::string cylinderText(const math::Ccylinder3<double>& c)
+// Radius, axis point and axis direction of a cylinder printed as "r: ...\npoint: (x,y,z)\naxis:
+// (x,y,z)"; false when `text` does not start so.
+bool parseCylinder(const char* text, double values[7])
 {
-    char text[512];
-    std::snprintf(text, sizeof text, "r: %lf\npoint: (%lf,%lf,%lf)\naxis: (%lf,%lf,%lf)\n",
-        c.radius, c.axis.point.x, c.axis.point.y, c.axis.point.z, c.axis.direction.x,
-        c.axis.direction.y, c.axis.direction.z);
-    return text;
+    return std::sscanf(text, "r: %lf\npoint: (%lf,%lf,%lf)\naxis: (%lf,%lf,%lf)", &values[0],
+               &values[1], &values[2], &values[3], &values[4], &values[5], &values[6])
+        == 7;
 }
 
 // Points on one side of the cone's axis move their centroid away from the fitted circle's
@@ -293,14 +293,12 @@ TEST_F(FitCommand, coneOnOneSidedPointsStartsFromTheRebuiltCylinder)
         SCOPED_TRACE(c.what);
         const std::vector<P> pts = conePoints(c.arc);
         const bool weights = window->wgtFit->checkBoxWeighting->isChecked();
-        std::string expected;
+        math::Ccylinder3<double> expected;
         if (c.rebuilt) {
             testing::internal::CaptureStdout();
-            math::Ccylinder3<double> cyl;
-            kora3D::InitCyl(pts, cyl);
-            kora3D::fitCylinder2(pts, cyl, 100u, weights);
+            kora3D::InitCyl(pts, expected);
+            kora3D::fitCylinder2(pts, expected, 100u, weights);
             testing::internal::GetCapturedStdout();
-            expected = cylinderText(cyl);
         }
         addCloud(pts);
         testing::internal::CaptureStdout();
@@ -311,19 +309,21 @@ TEST_F(FitCommand, coneOnOneSidedPointsStartsFromTheRebuiltCylinder)
         const std::string header = "** initial cone cylinder **\n";
         const std::size_t start = out.find(header);
         ASSERT_NE(start, std::string::npos) << out;
+        double printed[7];
+        ASSERT_TRUE(parseCylinder(out.c_str() + start + header.size(), printed)) << out;
         if (c.rebuilt) {
-            EXPECT_EQ(out.substr(start + header.size(), expected.size()), expected) << out;
+            // The fit runs on a helper thread, where its parallel sums may add up in another
+            // order than the reference's: the last bits (and the sign of a zero) may differ.
+            const double reference[7] = { expected.radius, expected.axis.point.x,
+                expected.axis.point.y, expected.axis.point.z, expected.axis.direction.x,
+                expected.axis.direction.y, expected.axis.direction.z };
+            for (int i = 0; i < 7; ++i)
+                EXPECT_NEAR(printed[i], reference[i], 2e-6) << i << "\n" << out;
         } else {
             // The circle's axis: the cone's own, up or down.
-            double r, px, py, pz, ax, ay, az;
-            ASSERT_EQ(std::sscanf(out.c_str() + start + header.size(),
-                          "r: %lf\npoint: (%lf,%lf,%lf)\naxis: (%lf,%lf,%lf)", &r, &px, &py, &pz,
-                          &ax, &ay, &az),
-                7)
-                << out;
-            EXPECT_NEAR(std::fabs(az), 1.0, 1e-9);
-            EXPECT_NEAR(px, 0.0, 1e-9);
-            EXPECT_NEAR(py, 0.0, 1e-9);
+            EXPECT_NEAR(std::fabs(printed[6]), 1.0, 1e-9);
+            EXPECT_NEAR(printed[1], 0.0, 1e-9);
+            EXPECT_NEAR(printed[2], 0.0, 1e-9);
         }
         auto* cone = dynamic_cast<CglObjCone*>(lastObject());
         ASSERT_NE(cone, nullptr);

@@ -7,6 +7,7 @@
 #include "CuiWgtObjectTree.h"
 #include "scn/Cscandata_io.h"
 #include "testFiles.h"
+#include "testMainWindow.h"
 #include "testModal.h"
 
 #include <QAbstractButton>
@@ -20,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 
@@ -320,6 +322,29 @@ QMimeData* urls(const QStringList& files)
         list.append(QUrl::fromLocalFile(f));
     data->setUrls(list);
     return data;
+}
+
+// The load waited for its reader by handling events without a pause, and its progress timer
+// was due at every idle moment: a core spun for the whole read. While a read is held for about
+// 300 ms the progress timer now fires a few dozen times at most, and the window still answers.
+TEST_F(LoadFiles, AReadIsAwaitedWithoutSpinning)
+{
+    const QString file = write("a.xyz", "0 0 0\n1 1 1\n2 2 2\n");
+    int ticks = 0;
+    QObject::connect(window->progressTimer, &QTimer::timeout, [&ticks] { ++ticks; });
+    testMainWindow::TanswerProbe probe;
+    probe.arm(); // the load has no run frame: only the reader's steps come
+    window->progress->setHandler(&probe);
+    probe.start(300);
+    load({ file });
+    probe.stop();
+    window->progress->setHandler(nullptr);
+    EXPECT_TRUE(probe.held);
+    EXPECT_TRUE(probe.firedWhileRunning);
+    std::printf("progress timer ticks in a read of %lld ms: %d\n",
+        static_cast<long long>(probe.firedMs), ticks);
+    EXPECT_LE(ticks, 60);
+    EXPECT_EQ(objects().size(), 1u);
 }
 
 } // namespace

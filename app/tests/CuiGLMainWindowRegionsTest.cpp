@@ -128,8 +128,9 @@ TEST_F(Regions, EachRegionGetsItsRampColour)
     EXPECT_EQ(dock->lineEditRadius->text(), "1");
 }
 
-// Cancelled while the second region grows: that region is finished, the third cluster is not
-// reached and keeps label 0, so it is blue like the first; two regions are reported.
+// Cancelled while the second region grows: the run ends within that region, so part of the
+// second cluster is green and the rest of the cloud, which no region reached or which is the
+// first region, is blue; two regions are reported.
 TEST_F(Regions, ACancelColoursFromThePartialLabels)
 {
     auto* cloud = addCloud(clusters(3, 100));
@@ -140,9 +141,17 @@ TEST_F(Regions, ACancelColoursFromThePartialLabels)
     window->progress->setHandler(nullptr);
     EXPECT_TRUE(cancel.reached);
     EXPECT_EQ(dock->labelRegions->text(), "2");
-    const auto colours = clusterColours(*cloud, 100);
-    EXPECT_EQ(std::multiset<Tcolour>(colours.begin(), colours.end()),
-        (std::multiset<Tcolour> { kBlue, kBlue, kGreen }));
+    ASSERT_EQ(cloud->colors.size(), 300u);
+    int green = 0;
+    for (std::size_t i = 0; i < 300; ++i) {
+        const Tcolour colour { cloud->colors[i].r, cloud->colors[i].g, cloud->colors[i].b };
+        if (i / 100 == 1 && colour == kGreen)
+            ++green;
+        else
+            ASSERT_EQ(colour, kBlue) << i;
+    }
+    EXPECT_GT(green, 0);
+    EXPECT_LT(green, 100);
     EXPECT_TRUE(window->isEnabled());
 }
 

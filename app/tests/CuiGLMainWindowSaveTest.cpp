@@ -10,6 +10,7 @@
 #include "platform/PsysCalls.h"
 #include "scn/Cscandata_io.h"
 #include "testFiles.h"
+#include "testMainWindow.h"
 #include "testModal.h"
 #include "testSupport.h"
 
@@ -18,6 +19,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -442,6 +444,49 @@ TEST_F(SaveFile, AFailedSaveKeepsTheOldFileAndEnablesTheWindow)
         EXPECT_FALSE(window->progressTimer->isActive());
         EXPECT_EQ(window->appConfig.savePath, "/before");
         std::filesystem::remove(file);
+    }
+}
+
+// The save waited for its writer threads by handling events without a pause, and its writers
+// without a thread blocked the window: a core spun or the window froze for the whole write. A
+// writer thread and a writer of coloured points, each held for about 300 ms, are awaited with
+// the window answering and the progress timer firing a few dozen times at most.
+TEST_F(SaveFile, WritesAreAwaitedWithTheWindowAnsweringAndWithoutSpinning)
+{
+    const struct
+    {
+        const char* name;
+        bool coloured;
+    } cases[] = { { "writer thread", false }, { "coloured points", true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearScene();
+        if (c.coloured)
+            addCloud<CglObjPntsXYZC<TpointCF>>(
+                std::vector<TpointCF>(3, TpointCF(1, 2, 3)), kOrange, selected);
+        else
+            addCloud<CglObjPntsXYZ<TpointF>>(
+                std::vector<TpointF>(3, TpointF(1, 2, 3)), kOrange, selected);
+        int ticks = 0;
+        const auto tick
+            = QObject::connect(window->progressTimer, &QTimer::timeout, [&ticks] { ++ticks; });
+        testMainWindow::TanswerProbe probe;
+        probe.arm(); // the save has no run frame: only the writer's steps come
+        window->progress->setHandler(&probe);
+        probe.start(300);
+        save(std::string(c.name) + ".xyz");
+        probe.stop();
+        window->progress->setHandler(nullptr);
+        QObject::disconnect(tick);
+        EXPECT_TRUE(probe.held);
+        EXPECT_TRUE(probe.firedWhileRunning);
+        EXPECT_LT(probe.firedMs, 1500);
+        std::printf("progress timer ticks in a write of %lld ms: %d\n",
+            static_cast<long long>(probe.firedMs), ticks);
+        EXPECT_LE(ticks, 60);
+        EXPECT_EQ(readText(dir.file(std::string(c.name) + ".xyz")),
+            "1.000000\t2.000000\t3.000000\n1.000000\t2.000000\t3.000000\n"
+            "1.000000\t2.000000\t3.000000\n");
     }
 }
 

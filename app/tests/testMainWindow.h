@@ -17,9 +17,11 @@
 #include "testProgress.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <atomic>
 #include <chrono>
@@ -100,46 +102,130 @@ protected:
     std::unique_ptr<CuiGLMainWindow> window;
 };
 
-/// Steps counted on the thread that made a handler (the GUI thread, where a driver may build a
-/// tree on the shared progress object) are left out of both handlers' counts.
-///
-/// Blocks the worker at progress step `at` until the run's abort flag is set, and has the
-/// frame's test hook cancel the dialog once that step is reached: a cancel at a chosen step.
-struct TcancelAt : CprogressObject::CprogressHandler
+/// Which progress steps of a run a handler counts.
+enum class Tfrom {
+    worker, ///< from the worker's start: the steps of a tree the driver builds first are left out
+    run, ///< from the start of the run, such a tree included
+};
+
+/// A progress handler that counts the steps of one run from `from` on and hands each counted
+/// step to `onStep`. It arms itself in the run frame's test hook on the GUI thread, before the
+/// steps it counts can come, so its count does not depend on which thread reaches a step first.
+/// A command without run frame (loading, saving) is armed by `arm` before it starts.
+struct TrunSteps : CprogressObject::CprogressHandler
 {
-    explicit TcancelAt(int step)
-        : at(step)
+    explicit TrunSteps(Tfrom counted)
+        : from(counted)
     {
         CalgRunFrame::testHook = [this](CalgRunFrame& frame) {
             abort = frame.abortFlag();
-            if (reached && frame.dialog() && !frame.dialog()->wasCanceled())
-                frame.dialog()->cancel();
+            if (from == Tfrom::run || frame.stage() != CalgRunFrame::Tstage::preparing)
+                arm();
+            onHook(frame);
         };
     }
-    ~TcancelAt() override { CalgRunFrame::testHook = nullptr; }
+    ~TrunSteps() override { CalgRunFrame::testHook = nullptr; }
     void changeProgress() override
     {
-        if (std::this_thread::get_id() == gui || ++steps != at)
+        if (armed.load())
+            onStep(++steps);
+    }
+    void arm() { armed = true; }
+    /// Runs on the thread that counted step `step` (1 for the first counted step).
+    virtual void onStep(int step) = 0;
+    /// Runs in every call of the frame's test hook, after the arming.
+    virtual void onHook(CalgRunFrame&) { }
+
+    Tfrom from;
+    std::atomic<bool> armed { false };
+    std::atomic<int> steps { 0 };
+    std::atomic<std::atomic<bool>*> abort { nullptr }; ///< the run's abort flag, once known
+};
+
+/// Blocks at step `at` until the run's abort flag is set (at most 10 s), and has the frame's
+/// test hook cancel the dialog once that step is reached: a cancel at a chosen step.
+struct TcancelAt : TrunSteps
+{
+    explicit TcancelAt(int step, Tfrom counted = Tfrom::worker)
+        : TrunSteps(counted)
+        , at(step)
+    {
+    }
+    void onStep(int step) override
+    {
+        if (step != at)
             return;
         reached = true;
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!(abort.load() && abort.load()->load()) && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    void onHook(CalgRunFrame& frame) override
+    {
+        if (reached && frame.dialog() && !frame.dialog()->wasCanceled())
+            frame.dialog()->cancel();
+    }
     int at;
-    std::thread::id gui = std::this_thread::get_id(); ///< steps counted here are not counted
-    std::atomic<int> steps { 0 };
     std::atomic<bool> reached { false };
-    std::atomic<std::atomic<bool>*> abort { nullptr };
 };
 
-/// Throws from the worker's thread at progress step `at`: an error the worker stores.
-struct TthrowAt : testProgress::TthrowAt
+/// Throws `CthrowBase` ERR_ARG "injected" at the worker's step `at`: an error the worker stores.
+struct TthrowAt : TrunSteps
 {
     explicit TthrowAt(int step)
-        : testProgress::TthrowAt(step, std::this_thread::get_id())
+        : TrunSteps(Tfrom::worker)
+        , at(step)
     {
     }
+    void onStep(int step) override
+    {
+        if (step == at)
+            throw CthrowBase(CthrowBase::ERR_ARG, "injected");
+    }
+    int at;
+};
+
+/// Measures whether the window answers during a command: a single-shot timer due `dueMs` after
+/// `start`, started just before the command. The command's work is held at the run's step 1
+/// (from the run's start, so in a tree built before the worker where there is one) until the
+/// timer has fired, at most 5 s: the command is still running when the timer is due.
+struct TanswerProbe : TrunSteps
+{
+    TanswerProbe()
+        : TrunSteps(Tfrom::run)
+    {
+    }
+    void onStep(int step) override
+    {
+        if (step == 1)
+            hold();
+    }
+    /// Holds the calling thread until the timer has fired (at most 5 s).
+    void hold()
+    {
+        held = true;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!fired.load() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    /// Starts the timer; `running` is true until `stop`.
+    void start(int dueMs = 50)
+    {
+        running = true;
+        clock.start();
+        QTimer::singleShot(dueMs, [this] {
+            firedMs = clock.elapsed();
+            firedWhileRunning = running;
+            fired = true;
+        });
+    }
+    void stop() { running = false; }
+    QElapsedTimer clock;
+    std::atomic<bool> fired { false };
+    std::atomic<bool> held { false };
+    qint64 firedMs = -1;
+    bool running = false;
+    bool firedWhileRunning = false;
 };
 
 /// Asserts that `boxes` is one warning titled `title` with `text`.
