@@ -217,7 +217,11 @@ void CalgRunFrame::run(std::atomic<bool>& abort, const std::function<void()>& pa
         ++m_passes;
         if (testHook)
             testHook(*this);
-        if (!m_canceled && cancelAsked()) {
+        if (m_canceled) {
+            // Set again in every pass: a kernel clears its flag when it starts, so a cancel
+            // that came just between the worker's last look and that clear is not lost.
+            abort.store(true);
+        } else if (cancelAsked()) {
             // The algorithm polls `abort`; the slot's stop flag is set as well, without waiting
             // for the slot here: the loop goes on handling events until the slot has ended.
             cancel();

@@ -46,6 +46,9 @@ public:
     const std::atomic<bool>* holdUntil = nullptr;
     /// How long the worker goes on after it saw the abort flag.
     std::chrono::milliseconds afterAbort { 0 };
+    /// With `waitForAbort`: once the flag is seen, it is cleared as a kernel clears its flag
+    /// when it starts, and the worker waits for it again.
+    bool clearOnce = false;
     std::atomic<bool> sawAbort { false };
     std::atomic<int> done { 0 };
 
@@ -66,10 +69,17 @@ protected:
         }
         if (!waitForAbort)
             return;
-        const auto end = Clock::now() + std::chrono::seconds(10);
-        while (!abort.load() && Clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        sawAbort = abort.load();
+        const auto awaitAbort = [this] {
+            const auto end = Clock::now() + std::chrono::seconds(10);
+            while (!abort.load() && Clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return abort.load();
+        };
+        sawAbort = awaitAbort();
+        if (clearOnce && sawAbort) {
+            abort.store(false);
+            sawAbort = awaitAbort();
+        }
         std::this_thread::sleep_for(afterAbort);
     }
 };
@@ -351,6 +361,26 @@ TEST_F(CalgRunFrameTest, TheWindowAnswersWhileACancelledWorkerEnds)
     EXPECT_TRUE(frame.canceled());
     EXPECT_TRUE(probe.firedWhileRunning);
     EXPECT_FALSE(worker.isRunning(0));
+    frame.finish();
+    expectRestored();
+}
+
+// A kernel clears its stop flag when it starts: a cancel that came just before that clear was
+// lost, and the run went on to its end.
+TEST_F(CalgRunFrameTest, ACancelClearedByAStartingKernelIsGivenAgain)
+{
+    CalgRunFrame::testHook = [&](CalgRunFrame& frame) {
+        if (frame.passes() == 1)
+            frame.dialog()->cancel();
+    };
+    CalgRunFrame frame(shell, CalgRunFrame::smoothing);
+    auto& worker = frame.makeWorker<TtestWorker>();
+    worker.progress = &progress;
+    worker.waitForAbort = true;
+    worker.clearOnce = true;
+    frame.run(worker.abort);
+    EXPECT_TRUE(worker.sawAbort);
+    EXPECT_TRUE(frame.canceled());
     frame.finish();
     expectRestored();
 }
