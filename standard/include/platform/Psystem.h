@@ -5,6 +5,7 @@
 
 #include "tarkel_0015_export.h"
 
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -20,5 +21,18 @@ TARKEL_EXPORT std::string executablePath();
 
 /// The name the program was started by (the first word of its command line, as given), or "".
 TARKEL_EXPORT std::string invocationName();
+
+/// Limits the address space of this process (and of the programs it starts afterwards) to
+/// `bytes`, soft and hard limit alike; an allocation beyond it fails. A process cannot raise the
+/// limit again. 0 or the system's error number.
+TARKEL_EXPORT int limitAddressSpace(std::uint64_t bytes);
+
+/// The effective user id of this process.
+TARKEL_EXPORT unsigned effectiveUserId();
+
+/// Makes this process run as user `user` with group `group` only (real, effective and saved ids,
+/// no supplementary groups), for good. Needs the privilege to change ids (the super-user).
+/// 0 or the system's error number; on failure the ids may be partly changed.
+TARKEL_EXPORT int switchUser(unsigned user, unsigned group);
 
 } // namespace platform

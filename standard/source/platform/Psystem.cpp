@@ -4,7 +4,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <grp.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace platform {
@@ -55,6 +57,31 @@ std::string invocationName()
 {
     // glibc keeps argv[0] here; it needs no /proc, so it serves when executablePath() fails.
     return program_invocation_name ? std::string(program_invocation_name) : std::string();
+}
+
+int limitAddressSpace(std::uint64_t bytes)
+{
+    struct rlimit limit;
+    limit.rlim_cur = static_cast<rlim_t>(bytes);
+    limit.rlim_max = static_cast<rlim_t>(bytes);
+    return ::setrlimit(RLIMIT_AS, &limit) == 0 ? 0 : errno;
+}
+
+unsigned effectiveUserId()
+{
+    return static_cast<unsigned>(sysCalls().geteuid());
+}
+
+int switchUser(unsigned user, unsigned group)
+{
+    // Groups first: once the user id is given up, the process may no longer change them.
+    if (::setgroups(0, nullptr) != 0)
+        return errno;
+    if (::setresgid(group, group, group) != 0)
+        return errno;
+    if (::setresuid(user, user, user) != 0)
+        return errno;
+    return 0;
 }
 
 } // namespace platform
