@@ -30,9 +30,11 @@ TARKEL_EXPORT int limitAddressSpace(std::uint64_t bytes);
 /// The effective user id of this process.
 TARKEL_EXPORT unsigned effectiveUserId();
 
-/// Makes this process run as user `user` with group `group` only (real, effective and saved ids,
-/// no supplementary groups), for good. Needs the privilege to change ids (the super-user).
-/// 0 or the system's error number; on failure the ids may be partly changed.
-TARKEL_EXPORT int switchUser(unsigned user, unsigned group);
+/// Makes this process act as user `user` with group `group` (the effective ids; no
+/// supplementary groups): files are then opened with that user's rights. The real and saved
+/// ids stay, so a process started by the super-user may act as the super-user again with
+/// `actAsUser(0, 0)`. Needs that privilege. 0 or the system's error number; on failure the
+/// ids may be partly changed.
+TARKEL_EXPORT int actAsUser(unsigned user, unsigned group);
 
 } // namespace platform

@@ -72,14 +72,16 @@ unsigned effectiveUserId()
     return static_cast<unsigned>(sysCalls().geteuid());
 }
 
-int switchUser(unsigned user, unsigned group)
+int actAsUser(unsigned user, unsigned group)
 {
-    // Groups first: once the user id is given up, the process may no longer change them.
+    // The super-user's rights first (the saved id allows it), as changing groups needs them;
+    // the user id last, as giving it up ends the right to change the rest.
+    ::setresuid(static_cast<uid_t>(-1), 0, static_cast<uid_t>(-1));
     if (::setgroups(0, nullptr) != 0)
         return errno;
-    if (::setresgid(group, group, group) != 0)
+    if (::setresgid(static_cast<gid_t>(-1), group, static_cast<gid_t>(-1)) != 0)
         return errno;
-    if (::setresuid(user, user, user) != 0)
+    if (::setresuid(static_cast<uid_t>(-1), user, static_cast<uid_t>(-1)) != 0)
         return errno;
     return 0;
 }
