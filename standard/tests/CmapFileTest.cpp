@@ -4,10 +4,10 @@
 #include "testLogRecorder.h"
 #include "testSupport.h"
 
+#include <atomic>
 #include <boost/numeric/conversion/cast.hpp>
 #include <cerrno>
 #include <cstring>
-#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -697,7 +697,8 @@ TEST(CmapFile, AFileShortenedUnderAReadViewReadsAsZerosAndIsReported)
             const auto seen = readView(map);
             ASSERT_EQ(bytes.size(), seen.size());
             EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + cut, seen.begin()));
-            EXPECT_TRUE(std::all_of(seen.begin() + cut, seen.end(), [](unsigned char b) { return b == 0; }));
+            EXPECT_TRUE(std::all_of(
+                seen.begin() + cut, seen.end(), [](unsigned char b) { return b == 0; }));
             EXPECT_TRUE(map.damaged());
             expectThrow<CthrowBase>([&] { map.checkIntact(); }, CthrowBase::ERR_FILELOAD, file);
             // The damage outlives the view it was found in.

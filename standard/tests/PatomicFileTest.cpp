@@ -61,8 +61,7 @@ int writeThrough(const std::string& path, const std::string& text)
 }
 
 // "" when `actual` equals `expected`, else a description.
-template <class T>
-std::string differs(const char* what, const T& expected, const T& actual)
+template <class T> std::string differs(const char* what, const T& expected, const T& actual)
 {
     if (expected == actual)
         return std::string();
@@ -104,7 +103,8 @@ TEST(PatomicFile, WritesInPlaceWhenTheFolderIsNotWritable)
     fs::create_directory(sub);
     const std::string file = (sub / "open.txt").string();
     writeText(file, "old content");
-    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read
+    fs::permissions(file,
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read
             | fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
     fs::permissions(dir.path(), kReadOnlyDir);
     fs::permissions(sub, kReadOnlyDir);
@@ -140,8 +140,8 @@ TEST(PatomicFile, WritesInPlaceWhenTheOwnerCannotBeKept)
     fs::permissions(dir.path(), kAll);
     const std::string file = dir.file("shared.txt");
     writeText(file, "old");
-    fs::permissions(file, kAll & ~(fs::perms::owner_exec | fs::perms::group_exec
-                                     | fs::perms::others_exec));
+    fs::permissions(
+        file, kAll & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
     const ino_t inode = statOf(file).st_ino;
     expectAsOrdinaryUser(
         [&] {

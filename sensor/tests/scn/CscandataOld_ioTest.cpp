@@ -347,8 +347,8 @@ TEST(CscandataOld_io, AFileShortenedWhileItIsReadIsALoadError)
         writeBytes(g_cutFile, headerForm(f));
         g_cutTo = cut;
         CscanData data = sentinel();
-        expectThrow<CthrowBase>(
-            [&] { CscandataOld_io::read_bin(g_cutFile, data); }, CthrowBase::ERR_FILELOAD, g_cutFile);
+        expectThrow<CthrowBase>([&] { CscandataOld_io::read_bin(g_cutFile, data); },
+            CthrowBase::ERR_FILELOAD, g_cutFile);
         expectSentinel(data);
     }
 }

@@ -471,8 +471,9 @@ TEST(Cscandata_io, WriteIntoAnUnwritableDirectoryWritesTheFileInPlace)
     const std::string file = (sub / "old.scn").string();
     writeBytes(file, { 'o', 'l', 'd' });
     using std::filesystem::perms;
-    std::filesystem::permissions(file, perms::owner_read | perms::owner_write | perms::group_read
-            | perms::group_write | perms::others_read | perms::others_write);
+    std::filesystem::permissions(file,
+        perms::owner_read | perms::owner_write | perms::group_read | perms::group_write
+            | perms::others_read | perms::others_write);
     const perms readOnlyDir = perms::owner_read | perms::owner_exec | perms::group_read
         | perms::group_exec | perms::others_read | perms::others_exec;
     std::filesystem::permissions(dir.path(), readOnlyDir);
@@ -492,8 +493,8 @@ TEST(Cscandata_io, WriteIntoAnUnwritableDirectoryWritesTheFileInPlace)
                     failure += ex.getExtErrStr(false) + "; ";
                 }
             }
-            if (std::distance(std::filesystem::directory_iterator(sub),
-                    std::filesystem::directory_iterator())
+            if (std::distance(
+                    std::filesystem::directory_iterator(sub), std::filesystem::directory_iterator())
                 != 1)
                 failure += "other files in the folder";
             return failure;

@@ -108,8 +108,8 @@ bool CatomicFile::open()
     // An existing file is opened for writing first, without truncating it: what the process may
     // not write is refused with the error an in-place write gets, instead of being replaced.
     struct stat existing;
-    const bool regular = sysCalls().stat(d.finalPath.c_str(), &existing) == 0
-        && S_ISREG(existing.st_mode);
+    const bool regular
+        = sysCalls().stat(d.finalPath.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
     int targetFd = -1;
     if (regular) {
         targetFd = sysCalls().open(d.finalPath.c_str(), O_WRONLY | O_NOCTTY, 0);

@@ -91,7 +91,8 @@ struct TslotBlock
     std::atomic<TslotBlock*> next { nullptr };
 };
 
-static_assert(std::atomic<std::uintptr_t>::is_always_lock_free, "the handler needs lock-free atomics");
+static_assert(
+    std::atomic<std::uintptr_t>::is_always_lock_free, "the handler needs lock-free atomics");
 
 TslotBlock s_firstBlock;
 std::uintptr_t s_guardPageSize = 4096; // set before the handler is installed
@@ -101,7 +102,8 @@ std::once_flag s_guardInstalled;
 // The guarded view that holds `address`, or null. Async-signal-safe.
 TviewSlot* findGuardedView(std::uintptr_t address)
 {
-    for (TslotBlock* block = &s_firstBlock; block; block = block->next.load(std::memory_order_acquire)) {
+    for (TslotBlock* block = &s_firstBlock; block;
+         block = block->next.load(std::memory_order_acquire)) {
         for (TviewSlot& slot : block->slots) {
             if (slot.state.load(std::memory_order_acquire) != TviewSlot::GUARDED)
                 continue;
@@ -199,7 +201,8 @@ bool guardView(void* view, std::size_t size)
 TviewSlot* guardOf(const void* view)
 {
     const auto begin = reinterpret_cast<std::uintptr_t>(view);
-    for (TslotBlock* block = &s_firstBlock; block; block = block->next.load(std::memory_order_acquire)) {
+    for (TslotBlock* block = &s_firstBlock; block;
+         block = block->next.load(std::memory_order_acquire)) {
         for (TviewSlot& slot : block->slots) {
             if (slot.state.load(std::memory_order_acquire) == TviewSlot::GUARDED
                 && slot.begin.load(std::memory_order_relaxed) == begin)

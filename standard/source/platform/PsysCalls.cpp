@@ -117,9 +117,9 @@ int pidfdSendSignalCall(int pidFd, int signal)
 // constexpr, so that both tables are set before any static initialiser of the library runs
 // (the environment record is built while the library loads).
 constexpr TsysCalls s_default = { &::readlink, &openCall, &openatCall, &::close, &::read, &::write,
-    &::fsync, &::fchmod, &::fchown, &::stat, &::lstat, &::fstat, &::fstatat, &::access, &::getcwd, &::chdir,
-    &::mkdir, &::rename, &::unlink, &::unlinkat, &::rmdir, &::opendir, &::fdopendir, &::readdir,
-    &::closedir, &::realpath, &::gethostname, &geteuidCall, &::getpwuid_r, &::sysconf, &getflCall,
+    &::fsync, &::fchmod, &::fchown, &::stat, &::lstat, &::fstat, &::fstatat, &::access, &::getcwd,
+    &::chdir, &::mkdir, &::rename, &::unlink, &::unlinkat, &::rmdir, &::opendir, &::fdopendir,
+    &::readdir, &::closedir, &::realpath, &::gethostname, &geteuidCall, &::getpwuid_r, &::sysconf, &getflCall,
     &::flock, &::posix_fallocate, &::ftruncate, &::mmap, &::munmap, &::statvfs, &::dlopen, &::dlsym,
     &::dlclose, &::dlerror, &::dlinfo,
     &::pthread_create,
