@@ -2,6 +2,7 @@
 
 #include "testFiles.h"
 #include "testLogRecorder.h"
+#include "testShortenedFile.h"
 #include "testSupport.h"
 
 #include <atomic>
@@ -119,18 +120,6 @@ void limitViews(std::size_t limit)
     g_viewLimit = limit;
     g_mapCalls = 0;
     platform::sysCalls().mmap = &mmapUpToLimit;
-}
-
-// The file that the next read view shortens to g_cutTo bytes, right after it was mapped.
-std::string g_cutFile;
-std::uint64_t g_cutTo = 0;
-
-void* mmapThenCut(void* address, size_t length, int protection, int flags, int fd, off_t offset)
-{
-    void* view = platform::defaultSysCalls().mmap(address, length, protection, flags, fd, offset);
-    if (view != MAP_FAILED && !(protection & PROT_WRITE))
-        fs::resize_file(g_cutFile, g_cutTo);
-    return view;
 }
 
 // Reads every byte of the view, as a parser would.
@@ -758,11 +747,11 @@ TEST(CmapFile, ReadOfAFileShortenedMeanwhileIsALoadError)
 #endif
     CsysCallsRestore restore;
     CtempDir dir;
-    g_cutFile = dir.file("in.bin");
-    g_cutTo = 1000;
-    writeBytes(g_cutFile, pattern(300000));
-    platform::sysCalls().mmap = &mmapThenCut;
+    const std::string file = dir.file("in.bin");
+    testShortenedFile::cutFile() = file;
+    testShortenedFile::cutTo() = 1000;
+    writeBytes(file, pattern(300000));
+    platform::sysCalls().mmap = &testShortenedFile::mmapThenCut;
     CbaseVecN<unsigned char> data;
-    expectThrow<CthrowBase>(
-        [&] { CmapFile::read(g_cutFile, data); }, CthrowBase::ERR_FILELOAD, g_cutFile);
+    expectThrow<CthrowBase>([&] { CmapFile::read(file, data); }, CthrowBase::ERR_FILELOAD, file);
 }

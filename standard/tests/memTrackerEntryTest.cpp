@@ -3,13 +3,13 @@
 #include "CallocNoTrack.h"
 #include "CthrowBase.h"
 #include "platform/Psystem.h"
+#include "testAddressSpace.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <new>
 #include <string>
@@ -20,24 +20,13 @@ namespace {
 // More than any machine here can give, but not so large that it wraps.
 constexpr std::size_t kImpossible = std::size_t(1) << 62;
 
-// The address space this process uses now, in bytes (0 when it cannot be read).
-std::uint64_t addressSpaceInUse()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmSize:", 0) == 0)
-            return std::stoull(line.substr(7)) * 1024;
-    }
-    return 0;
-}
-
 // Allocates blocks of `size` bytes under a tight address-space limit until an allocation fails,
 // then frees them and ends the process: 0 when the failure was the error model's ERR_MALLOC with
 // the size, 2 for another CthrowBase, 3 for std::bad_alloc, 4 when the limit could not be set.
 [[noreturn]] void exhaustWithBlocksOf(std::size_t size)
 {
     const std::string wanted = std::to_string(size);
-    const std::uint64_t inUse = addressSpaceInUse();
+    const std::uint64_t inUse = testAddressSpace::inUse();
     if (inUse == 0 || platform::limitAddressSpace(inUse + (std::uint64_t(48) << 20)) != 0)
         std::exit(4);
     // The blocks form a list through their first bytes, so keeping them needs no other memory.

@@ -4,6 +4,7 @@
 #include "scn/Cscandata_io.h"
 #include "testFiles.h"
 #include "testScanFiles.h"
+#include "testShortenedFile.h"
 #include "testSupport.h"
 
 #include <algorithm>
@@ -311,22 +312,6 @@ TEST(CscandataOld_io, HeaderFormWithoutPointLinesIsAnEmptyRecord)
     EXPECT_EQ(0u, data.scnCloudInfo().numRecords);
 }
 
-namespace {
-
-// The file that the next read mapping shortens to g_cutTo bytes, right after it was mapped.
-std::string g_cutFile;
-std::uint64_t g_cutTo = 0;
-
-void* mmapThenCut(void* address, size_t length, int protection, int flags, int fd, off_t offset)
-{
-    void* view = platform::defaultSysCalls().mmap(address, length, protection, flags, fd, offset);
-    if (view != MAP_FAILED && !(protection & PROT_WRITE))
-        std::filesystem::resize_file(g_cutFile, g_cutTo);
-    return view;
-}
-
-} // namespace
-
 // A file shortened by another program while it was read through the mapping ended the process
 // with SIGBUS, or read as another file's content.
 TEST(CscandataOld_io, AFileShortenedWhileItIsReadIsALoadError)
@@ -339,16 +324,17 @@ TEST(CscandataOld_io, AFileShortenedWhileItIsReadIsALoadError)
     f.ops = { { "Measure()", 3 } };
     f.positions = { { 1.0 } };
     CtempDir dir;
-    g_cutFile = dir.file("cut.scn");
+    const std::string file = dir.file("cut.scn");
+    testShortenedFile::cutFile() = file;
     testSupport::CsysCallsRestore restore;
-    platform::sysCalls().mmap = &mmapThenCut;
+    platform::sysCalls().mmap = &testShortenedFile::mmapThenCut;
     for (const std::uint64_t cut : { 0u, 6u, 100u, 9000u }) {
         SCOPED_TRACE(cut);
-        writeBytes(g_cutFile, headerForm(f));
-        g_cutTo = cut;
+        writeBytes(file, headerForm(f));
+        testShortenedFile::cutTo() = cut;
         CscanData data = sentinel();
-        expectThrow<CthrowBase>([&] { CscandataOld_io::read_bin(g_cutFile, data); },
-            CthrowBase::ERR_FILELOAD, g_cutFile);
+        expectThrow<CthrowBase>(
+            [&] { CscandataOld_io::read_bin(file, data); }, CthrowBase::ERR_FILELOAD, file);
         expectSentinel(data);
     }
 }

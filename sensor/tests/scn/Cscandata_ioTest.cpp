@@ -5,6 +5,7 @@
 #include "testFiles.h"
 #include "testOrdinaryUser.h"
 #include "testScanFiles.h"
+#include "testShortenedFile.h"
 #include "testSupport.h"
 
 #include <boost/numeric/conversion/cast.hpp>
@@ -134,18 +135,6 @@ int recordingOpen(const char* path, int flags, mode_t mode)
         g_opened->push_back({ path, closeOnExec });
     }
     return fd;
-}
-
-// The file that the next read mapping shortens to g_cutTo bytes, right after it was mapped.
-std::string g_cutFile;
-std::uint64_t g_cutTo = 0;
-
-void* mmapThenCut(void* address, size_t length, int protection, int flags, int fd, off_t offset)
-{
-    void* view = platform::defaultSysCalls().mmap(address, length, protection, flags, fd, offset);
-    if (view != MAP_FAILED && !(protection & PROT_WRITE))
-        std::filesystem::resize_file(g_cutFile, g_cutTo);
-    return view;
 }
 
 } // namespace
@@ -413,22 +402,23 @@ TEST(Cscandata_io, AFileShortenedWhileItIsReadIsALoadError)
 #endif
     testSupport::CsysCallsRestore restore;
     CtempDir dir;
-    g_cutFile = dir.file("cut.scn");
+    const std::string file = dir.file("cut.scn");
+    testShortenedFile::cutFile() = file;
     CscanData written = richData();
     // A scene text over several pages, so that most cuts leave whole pages beyond the end.
     written.setSceneConfig(std::string(40000, 's'));
-    platform::sysCalls().mmap = &mmapThenCut;
+    platform::sysCalls().mmap = &testShortenedFile::mmapThenCut;
     for (int round = 0; round < 3; ++round) {
         for (const std::uint64_t cut : { 0u, 11u, 300u, 9000u, 30000u }) {
             SCOPED_TRACE(cut);
             platform::sysCalls().mmap = platform::defaultSysCalls().mmap;
-            Cscandata_io::write_bin(g_cutFile, written, Cscandata_io::defaultMapLimit);
-            platform::sysCalls().mmap = &mmapThenCut;
-            g_cutTo = cut;
+            Cscandata_io::write_bin(file, written, Cscandata_io::defaultMapLimit);
+            platform::sysCalls().mmap = &testShortenedFile::mmapThenCut;
+            testShortenedFile::cutTo() = cut;
             CscanData data = sentinel();
             expectThrow<CthrowBase>(
-                [&] { Cscandata_io::read_bin(g_cutFile, data, Cscandata_io::defaultMapLimit); },
-                CthrowBase::ERR_FILELOAD, g_cutFile);
+                [&] { Cscandata_io::read_bin(file, data, Cscandata_io::defaultMapLimit); },
+                CthrowBase::ERR_FILELOAD, file);
             expectSentinel(data);
         }
     }
