@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <thread>
 
@@ -66,25 +67,13 @@ constexpr std::size_t kReserveUnit = alignof(std::max_align_t);
 constexpr std::size_t kReserveBytes = 64 * 1024;
 
 alignas(std::max_align_t) unsigned char s_reserve[kReserveBytes];
-std::atomic_flag s_reserveLock = ATOMIC_FLAG_INIT;
+// Never destroyed (its destructor is trivial), as every lock of process-wide state.
+std::mutex s_reserveLock;
 std::size_t s_reserveTop = 0; // guarded by s_reserveLock
 std::size_t s_reserveLive = 0; // blocks handed out and not yet freed; guarded by s_reserveLock
 
 // Set while this thread makes an out-of-memory error. Initial-exec: reading it never allocates.
 thread_local bool t_makingOomError __attribute__((tls_model("initial-exec"))) = false;
-
-class TreserveLock
-{
-public:
-    TreserveLock()
-    {
-        while (s_reserveLock.test_and_set(std::memory_order_acquire))
-            std::this_thread::yield();
-    }
-    ~TreserveLock() { s_reserveLock.clear(std::memory_order_release); }
-    TreserveLock(const TreserveLock&) = delete;
-    TreserveLock& operator=(const TreserveLock&) = delete;
-};
 
 bool inReserve(const void* block)
 {
@@ -100,7 +89,7 @@ void* reserveAllocate(std::size_t size)
     const std::size_t need = kReserveUnit + (size + kReserveUnit - 1) / kReserveUnit * kReserveUnit;
     unsigned char* block = nullptr;
     {
-        const TreserveLock lock;
+        const std::lock_guard<std::mutex> lock(s_reserveLock);
         if (need > kReserveBytes - s_reserveTop)
             return nullptr;
         block = s_reserve + s_reserveTop;
@@ -120,7 +109,7 @@ std::size_t reserveBlockSize(const void* block)
 
 void reserveFree(void*)
 {
-    const TreserveLock lock;
+    const std::lock_guard<std::mutex> lock(s_reserveLock);
     if (--s_reserveLive == 0)
         s_reserveTop = 0;
 }
