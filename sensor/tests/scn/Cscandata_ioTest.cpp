@@ -407,13 +407,12 @@ TEST(Cscandata_io, AFileShortenedWhileItIsReadIsALoadError)
     CscanData written = richData();
     // A scene text over several pages, so that most cuts leave whole pages beyond the end.
     written.setSceneConfig(std::string(40000, 's'));
+    // Only read mappings cut the file: writing it through its write mapping is not disturbed.
     platform::sysCalls().mmap = &testShortenedFile::mmapThenCut;
     for (int round = 0; round < 3; ++round) {
         for (const std::uint64_t cut : { 0u, 11u, 300u, 9000u, 30000u }) {
             SCOPED_TRACE(cut);
-            platform::sysCalls().mmap = platform::defaultSysCalls().mmap;
             Cscandata_io::write_bin(file, written, Cscandata_io::defaultMapLimit);
-            platform::sysCalls().mmap = &testShortenedFile::mmapThenCut;
             testShortenedFile::cutTo() = cut;
             CscanData data = sentinel();
             expectThrow<CthrowBase>(
