@@ -98,7 +98,9 @@ public:
         std::uint64_t fileSize);
 
     /// Replaces the view by one of `size` bytes (0: everything to the end) at `mapOffs` bytes
-    /// into the file. A view is never longer than the rest of the file.
+    /// into the file. A view is never longer than the rest of the file; of an empty file (or an
+    /// empty mapping) there is no view, which is no error: `isMapped()` is false, `rptr()` null
+    /// and `size()` 0.
     ///
     /// Throws Cthrow::ERR_NOT_OPEN without a mapping; Cthrow::ERR_PARAMETER "mapOffs" when a
     /// non-zero `mapOffs` is not below the file size or not a multiple of `granularity()`;
@@ -116,6 +118,16 @@ public:
     /// Write mode: records the size the file gets at `unmap`. Otherwise
     /// Cthrow::ERR_NOT_SUPPORTED "setFileSize()".
     void setFileSize(std::uint64_t size);
+
+    /// Read mode: true when another program changed the file since it was mapped (shortened it,
+    /// or wrote over it). A page of a view beyond the file's new end reads as zeros instead of
+    /// ending the process, so what was read is not the file. Stays set until the mapping is
+    /// closed. False in write mode.
+    bool damaged() const;
+    /// Throws CthrowBase::ERR_FILELOAD (file name; the system's text of EIO) when `damaged()`.
+    /// Readers call it after parsing a view, also when parsing failed, so that a file changed
+    /// under them is reported as not loaded rather than as malformed.
+    void checkIntact() const;
 
     /// A mapping exists (a view may be missing).
     bool isOpen() const;
@@ -174,4 +186,5 @@ private:
     platform::TmappedFile* m_file = nullptr; ///< the open file (the mapping's source), or null
     std::uint64_t m_mapSize = 0; ///< bytes the mapping covers
     std::string m_name; ///< for messages
+    bool m_damaged = false; ///< a view of the open file was found damaged (read mode)
 };

@@ -2,13 +2,16 @@
 
 #include "testFiles.h"
 #include "testLogRecorder.h"
+#include "testShortenedFile.h"
 #include "testSupport.h"
 
+#include <atomic>
 #include <boost/numeric/conversion/cast.hpp>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +120,12 @@ void limitViews(std::size_t limit)
     g_viewLimit = limit;
     g_mapCalls = 0;
     platform::sysCalls().mmap = &mmapUpToLimit;
+}
+
+// Reads every byte of the view, as a parser would.
+std::vector<unsigned char> readView(const CmapFile& map)
+{
+    return std::vector<unsigned char>(map.rptr(), map.rptr() + map.size());
 }
 
 } // namespace
@@ -640,4 +649,109 @@ TEST(CmapFile, AFailedWriteKeepsTheOldFile)
     expectThrow<CthrowBase>([&] { CmapFile::write(file, data); }, CthrowBase::ERR_FILESAVE, file);
     EXPECT_EQ(old, readBytes(file));
     EXPECT_EQ(1, std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()));
+}
+
+// Of an empty file the system maps no view; that ended in the mapping error "Invalid argument".
+TEST(CmapFile, AnEmptyFileOpensForReadingWithoutAView)
+{
+    CtempDir dir;
+    const std::string file = dir.file("empty.bin");
+    writeBytes(file, {});
+    CmapFile map(file, CmapFile::MODE_READ);
+    EXPECT_TRUE(map.isOpen());
+    EXPECT_FALSE(map.isMapped());
+    EXPECT_EQ(nullptr, map.rptr());
+    EXPECT_EQ(0u, map.size());
+    EXPECT_EQ(0u, map.fileSize());
+    EXPECT_FALSE(map.damaged());
+}
+
+// A file shortened by another program under a read view ended the reading process with SIGBUS.
+TEST(CmapFile, AFileShortenedUnderAReadViewReadsAsZerosAndIsReported)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer handles the bus-error signal itself";
+#endif
+    CtempDir dir;
+    const std::string file = dir.file("in.bin");
+    const std::size_t unit = CmapFile::granularity();
+    const auto bytes = pattern(8 * unit);
+    for (int round = 0; round < 5; ++round) {
+        for (const std::size_t cut : { std::size_t(0), std::size_t(1), unit, 3 * unit + 5 }) {
+            SCOPED_TRACE(cut);
+            writeBytes(file, bytes);
+            CmapFile map(file, CmapFile::MODE_READ);
+            EXPECT_FALSE(map.damaged());
+            fs::resize_file(file, cut);
+            const auto seen = readView(map);
+            ASSERT_EQ(bytes.size(), seen.size());
+            EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + cut, seen.begin()));
+            EXPECT_TRUE(std::all_of(
+                seen.begin() + cut, seen.end(), [](unsigned char b) { return b == 0; }));
+            EXPECT_TRUE(map.damaged());
+            expectThrow<CthrowBase>([&] { map.checkIntact(); }, CthrowBase::ERR_FILELOAD, file);
+            // The damage outlives the view it was found in.
+            map.map(unit, 0);
+            EXPECT_TRUE(map.damaged());
+        }
+    }
+}
+
+TEST(CmapFile, AnIntactViewPassesTheCheck)
+{
+    CtempDir dir;
+    const std::string file = dir.file("in.bin");
+    const auto bytes = pattern(50000);
+    writeBytes(file, bytes);
+    CmapFile map(file, CmapFile::MODE_READ);
+    EXPECT_EQ(bytes, readView(map));
+    EXPECT_FALSE(map.damaged());
+    map.checkIntact();
+}
+
+// The same cut by a second thread while the view is read: the read either saw the whole file
+// or reports the damage; it never ends the process.
+TEST(CmapFile, AReaderSurvivesAFileCutByAnotherThread)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer handles the bus-error signal itself";
+#endif
+    CtempDir dir;
+    const std::string file = dir.file("in.bin");
+    const auto bytes = pattern(64 * CmapFile::granularity());
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        writeBytes(file, bytes);
+        CmapFile map(file, CmapFile::MODE_READ);
+        std::atomic<bool> go { false };
+        std::thread cutter([&] {
+            while (!go.load())
+                std::this_thread::yield();
+            fs::resize_file(file, static_cast<std::uint64_t>(round) * 1000);
+        });
+        go.store(true);
+        const auto seen = readView(map);
+        cutter.join();
+        if (!map.damaged())
+            EXPECT_EQ(bytes, seen);
+        else
+            expectThrow<CthrowBase>([&] { map.checkIntact(); }, CthrowBase::ERR_FILELOAD, file);
+    }
+}
+
+// A file shortened between mapping and copying made `read` end the process with SIGBUS.
+TEST(CmapFile, ReadOfAFileShortenedMeanwhileIsALoadError)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer handles the bus-error signal itself";
+#endif
+    CsysCallsRestore restore;
+    CtempDir dir;
+    const std::string file = dir.file("in.bin");
+    testShortenedFile::cutFile() = file;
+    testShortenedFile::cutTo() = 1000;
+    writeBytes(file, pattern(300000));
+    platform::sysCalls().mmap = &testShortenedFile::mmapThenCut;
+    CbaseVecN<unsigned char> data;
+    expectThrow<CthrowBase>([&] { CmapFile::read(file, data); }, CthrowBase::ERR_FILELOAD, file);
 }

@@ -242,10 +242,12 @@ TEST(Cproperty_io, ReadAllLetsEachSetFindItsBlockAnywhere)
 
 namespace {
 
-// Files that exist open as usual (the old file is read first); a new one cannot be created.
+// Files that exist open for reading as usual (the old file is read first); nothing can be
+// created or written, neither a new file beside the old one nor the old file itself.
 int createFails(const char* path, int flags, mode_t mode)
 {
-    if (std::filesystem::exists(path))
+    const bool readOnly = (flags & 03) == 0; // the access mode (O_ACCMODE) is O_RDONLY, 0
+    if (readOnly && std::filesystem::exists(path))
         return platform::defaultSysCalls().open(path, flags, mode);
     errno = EACCES;
     return -1;
@@ -269,7 +271,7 @@ TEST(Cproperty_io, AFailedWriteThrowsAndLeavesTheOldFile)
         void (*fail)();
     };
     const Case failures[] = {
-        { "temporary file refused", [] { platform::sysCalls().open = &createFails; } },
+        { "writing refused", [] { platform::sysCalls().open = &createFails; } },
         { "rename refused", [] { platform::sysCalls().rename = &renameFails; } },
     };
     const std::string oldText = "<Configuration><property name=\"cam\"/></Configuration>\n";

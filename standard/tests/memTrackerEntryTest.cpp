@@ -2,19 +2,60 @@
 
 #include "CallocNoTrack.h"
 #include "CthrowBase.h"
+#include "platform/Psystem.h"
+#include "testAddressSpace.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace {
 
 // More than any machine here can give, but not so large that it wraps.
 constexpr std::size_t kImpossible = std::size_t(1) << 62;
+
+// Allocates blocks of `size` bytes under a tight address-space limit until an allocation fails,
+// then frees them and ends the process: 0 when the failure was the error model's ERR_MALLOC with
+// the size, 2 for another CthrowBase, 3 for std::bad_alloc, 4 when the limit could not be set.
+[[noreturn]] void exhaustWithBlocksOf(std::size_t size)
+{
+    const std::string wanted = std::to_string(size);
+    const std::uint64_t inUse = testAddressSpace::inUse();
+    if (inUse == 0 || platform::limitAddressSpace(inUse + (std::uint64_t(48) << 20)) != 0)
+        std::exit(4);
+    // The blocks form a list through their first bytes, so keeping them needs no other memory.
+    struct Tblock
+    {
+        Tblock* next;
+    };
+    Tblock* blocks = nullptr;
+    int code = 1;
+    try {
+        for (;;) {
+            auto* block = static_cast<Tblock*>(::operator new(size));
+            block->next = blocks;
+            blocks = block;
+        }
+    } catch (const CthrowBase& e) {
+        const bool exact = e.getError() == CthrowBase::ERR_MALLOC && e.getParameter().size() == 1
+            && e.getParameter().front() == wanted;
+        code = exact ? 0 : 2;
+    } catch (const std::bad_alloc&) {
+        code = 3;
+    }
+    while (blocks) {
+        Tblock* next = blocks->next;
+        ::operator delete(blocks);
+        blocks = next;
+    }
+    std::exit(code);
+}
 
 } // namespace
 
@@ -47,6 +88,20 @@ TEST(memTrackerEntry, NewOfAnImpossibleSizeThrowsTheErrorModelsException)
         EXPECT_EQ(std::vector<std::string>{"4611686018427387904"}, e.getParameter());
     }
     EXPECT_EQ(nullptr, ::operator new(kImpossible, std::nothrow));
+}
+
+// Making the out-of-memory error allocated again and failed in turn, without end: small blocks
+// at the limit of the address space ended the process with SIGSEGV instead of the error.
+TEST(memTrackerEntry, SmallBlocksAtTheAddressSpaceLimitEndInTheErrorModelsException)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's own operator new replaces the library's, and its shadow "
+                    "memory needs far more address space than any limit of this test";
+#endif
+    for (const std::size_t size : { 16u, 64u, 256u }) {
+        SCOPED_TRACE(size);
+        EXPECT_EXIT(exhaustWithBlocksOf(size), ::testing::ExitedWithCode(0), "");
+    }
 }
 
 TEST(memTrackerEntry, CountTimesSizeOverflowIsAFailureNotASmallBlock)

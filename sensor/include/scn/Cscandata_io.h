@@ -57,9 +57,11 @@ public:
     /// mapped, a larger one read as a stream. The first chunk must be a FORM or carry the type
     /// "SCN " (else CthrowBase::ERR_DATAFORMAT with the file name, `data` untouched). A FORM
     /// without "SCDI" gives empty data; one with "SCDI" but without "SCDO" or "SCDP" fails with
-    /// ERR_DATAFORMAT (file name). Corrupt counts and texts: ERR_FILEFRMT (file name). The
-    /// mapped-file and chunk readers' errors (ERR_FILEOPEN, ERR_FILELOAD, ERR_FILEFRMT,
-    /// CmapFile::Cthrow, CparseIFF::Cthrow) pass through.
+    /// ERR_DATAFORMAT (file name). Corrupt counts and texts: ERR_FILEFRMT (file name). An empty
+    /// file, and a file shortened by another program while it is read through the mapping, fail
+    /// with CthrowBase::ERR_FILELOAD (file name), `data` untouched. The mapped-file and chunk
+    /// readers' errors (ERR_FILEOPEN, ERR_FILELOAD, ERR_FILEFRMT, CmapFile::Cthrow,
+    /// CparseIFF::Cthrow) pass through.
     static void read_bin(std::string file, CscanData& data, unsigned int limit);
 
     /// Writes the four data chunks into the open FORM of `writer`.

@@ -571,6 +571,10 @@ struct Tmapped
         return size > 0 ? reinterpret_cast<const char*>(map.rptr()) : &empty;
     }
 
+    /// Throws CthrowBase::ERR_FILELOAD when the file was changed by another program while its
+    /// mapping was read (a shortened file reads as zeros, whatever that made of it).
+    void checkIntact() const { map.checkIntact(); }
+
     CmapFile map;
     std::int32_t size;
 };
@@ -581,33 +585,39 @@ void CscandataOld_io::read_bin(std::string file, CscanData& data)
 {
     Tmapped mapped(file);
     CscanData read;
-    CscandataOld_io reader(file);
-    unsigned char version = 0;
-    bool header = false;
-    {
-        TmemStream in(mapped.begin(), mapped.size);
-        header = reader.read_header(in, read, version);
-        if (header) {
-            reader.read_bin(in, read.scnStrInfo());
-            reader.read_bin(in, reader.m_ops);
-            reader.read_bin(in, reader.m_records);
-            reader.read_bin(in, read.scnVecData());
-            reader.read_bin(in, reader.m_objectPos);
-            reader.read_bin(in, reader.m_points);
+    try {
+        CscandataOld_io reader(file);
+        unsigned char version = 0;
+        bool header = false;
+        {
+            TmemStream in(mapped.begin(), mapped.size);
+            header = reader.read_header(in, read, version);
+            if (header) {
+                reader.read_bin(in, read.scnStrInfo());
+                reader.read_bin(in, reader.m_ops);
+                reader.read_bin(in, reader.m_records);
+                reader.read_bin(in, read.scnVecData());
+                reader.read_bin(in, reader.m_objectPos);
+                reader.read_bin(in, reader.m_points);
+            }
         }
+        if (!header) {
+            read.scnCloudInfo().scanID = 0;
+            TmemStream in(mapped.begin(), mapped.size);
+            reader.eatSensorInfo_bin(in);
+            reader.read_bin_2(in, reader.m_ops);
+            reader.read_bin_2(in, reader.m_records);
+            reader.read_bin_2(in, read.scnVecData());
+            // Any file reads as this form; one that yields no point line is none of the forms.
+            if (read.scnVecData().empty())
+                CORE_THROW(CthrowBase(CthrowBase::ERR_DATAFORMAT, std::c_empty) << file);
+        }
+        reader.fillStructure(read);
+    } catch (...) {
+        mapped.checkIntact();
+        throw;
     }
-    if (!header) {
-        read.scnCloudInfo().scanID = 0;
-        TmemStream in(mapped.begin(), mapped.size);
-        reader.eatSensorInfo_bin(in);
-        reader.read_bin_2(in, reader.m_ops);
-        reader.read_bin_2(in, reader.m_records);
-        reader.read_bin_2(in, read.scnVecData());
-        // Any file reads as this form; one that yields no point line is none of the forms.
-        if (read.scnVecData().empty())
-            CORE_THROW(CthrowBase(CthrowBase::ERR_DATAFORMAT, std::c_empty) << file);
-    }
-    reader.fillStructure(read);
+    mapped.checkIntact();
     replaceScanData(data, read);
 }
 
@@ -615,14 +625,20 @@ void CscandataOld_io::read_txt(std::string file, CscanData& data)
 {
     Tmapped mapped(file);
     CscanData read;
-    CscandataOld_io reader(file);
-    TmemStream in(mapped.begin(), mapped.size);
-    in.imbue(std::locale::classic());
-    reader.read_txt(in);
-    reader.read_txt(in, reader.m_ops);
-    reader.read_txt(in, reader.m_records);
-    reader.read_txt(in, read.scnVecData());
-    reader.fillStructure(read);
+    try {
+        CscandataOld_io reader(file);
+        TmemStream in(mapped.begin(), mapped.size);
+        in.imbue(std::locale::classic());
+        reader.read_txt(in);
+        reader.read_txt(in, reader.m_ops);
+        reader.read_txt(in, reader.m_records);
+        reader.read_txt(in, read.scnVecData());
+        reader.fillStructure(read);
+    } catch (...) {
+        mapped.checkIntact();
+        throw;
+    }
+    mapped.checkIntact();
     replaceScanData(data, read);
 }
 

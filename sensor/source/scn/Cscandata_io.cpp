@@ -597,12 +597,23 @@ void Cscandata_io::read_bin(std::string file, CscanData& data, unsigned int limi
     };
     if (size <= limit) {
         CmapFile map(file, CmapFile::MODE_READ);
+        // An empty file is a file without scan data, not a mapping problem.
+        if (map.fileSize() == 0)
+            CORE_THROW(CthrowBase(CthrowBase::ERR_FILELOAD, std::c_empty) << file);
         const auto streamSize = boost::numeric_cast<std::int32_t>(map.size());
         namespace io = boost::iostreams;
         io::stream<io::array_source> in(reinterpret_cast<const char*>(map.rptr()), streamSize);
-        CreaderIFF reader;
-        reader.open(in, file);
-        readFrom(reader);
+        try {
+            CreaderIFF reader;
+            reader.open(in, file);
+            readFrom(reader);
+        } catch (...) {
+            // A file shortened under the mapping reads as zeros; whatever that made of it, the
+            // file was not loaded.
+            map.checkIntact();
+            throw;
+        }
+        map.checkIntact();
     } else {
         CreaderIFF reader;
         reader.open(file);

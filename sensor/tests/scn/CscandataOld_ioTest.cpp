@@ -4,11 +4,14 @@
 #include "scn/Cscandata_io.h"
 #include "testFiles.h"
 #include "testScanFiles.h"
+#include "testShortenedFile.h"
+#include "testSupport.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -307,6 +310,33 @@ TEST(CscandataOld_io, HeaderFormWithoutPointLinesIsAnEmptyRecord)
     ASSERT_EQ(1u, data.scnScriptInfo().size());
     EXPECT_TRUE(data.scnScriptInfo()[0].objects.empty());
     EXPECT_EQ(0u, data.scnCloudInfo().numRecords);
+}
+
+// A file shortened by another program while it was read through the mapping ended the process
+// with SIGBUS, or read as another file's content.
+TEST(CscandataOld_io, AFileShortenedWhileItIsReadIsALoadError)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer handles the bus-error signal itself";
+#endif
+    ToldFile f;
+    f.info = { std::string(20000, 'i') }; // over several pages
+    f.ops = { { "Measure()", 3 } };
+    f.positions = { { 1.0 } };
+    CtempDir dir;
+    const std::string file = dir.file("cut.scn");
+    testShortenedFile::cutFile() = file;
+    testSupport::CsysCallsRestore restore;
+    platform::sysCalls().mmap = &testShortenedFile::mmapThenCut;
+    for (const std::uint64_t cut : { 0u, 6u, 100u, 9000u }) {
+        SCOPED_TRACE(cut);
+        writeBytes(file, headerForm(f));
+        testShortenedFile::cutTo() = cut;
+        CscanData data = sentinel();
+        expectThrow<CthrowBase>(
+            [&] { CscandataOld_io::read_bin(file, data); }, CthrowBase::ERR_FILELOAD, file);
+        expectSentinel(data);
+    }
 }
 
 TEST(CscandataOld_io, HeaderlessPointsWidenExactlyFromSinglePrecision)

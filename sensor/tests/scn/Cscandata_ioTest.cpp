@@ -3,7 +3,9 @@
 #include "CmapFile.h"
 #include "io/CparseIFF.h"
 #include "testFiles.h"
+#include "testOrdinaryUser.h"
 #include "testScanFiles.h"
+#include "testShortenedFile.h"
 #include "testSupport.h"
 
 #include <boost/numeric/conversion/cast.hpp>
@@ -378,6 +380,49 @@ TEST(Cscandata_io, MissingFileFailsToOpen)
     expectSentinel(data);
 }
 
+// An empty file failed in the mapping itself (its error 27, "Invalid argument").
+TEST(Cscandata_io, AnEmptyFileIsALoadError)
+{
+    CtempDir dir;
+    const std::string file = dir.file("empty.scn");
+    writeBytes(file, {});
+    CscanData data = sentinel();
+    expectThrow<CthrowBase>(
+        [&] { Cscandata_io::read_bin(file, data, Cscandata_io::defaultMapLimit); },
+        CthrowBase::ERR_FILELOAD, file);
+    expectSentinel(data);
+}
+
+// A file shortened by another program while it was read through the mapping ended the
+// process with SIGBUS.
+TEST(Cscandata_io, AFileShortenedWhileItIsReadIsALoadError)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer handles the bus-error signal itself";
+#endif
+    testSupport::CsysCallsRestore restore;
+    CtempDir dir;
+    const std::string file = dir.file("cut.scn");
+    testShortenedFile::cutFile() = file;
+    CscanData written = richData();
+    // A scene text over several pages, so that most cuts leave whole pages beyond the end.
+    written.setSceneConfig(std::string(40000, 's'));
+    // Only read mappings cut the file: writing it through its write mapping is not disturbed.
+    platform::sysCalls().mmap = &testShortenedFile::mmapThenCut;
+    for (int round = 0; round < 3; ++round) {
+        for (const std::uint64_t cut : { 0u, 11u, 300u, 9000u, 30000u }) {
+            SCOPED_TRACE(cut);
+            Cscandata_io::write_bin(file, written, Cscandata_io::defaultMapLimit);
+            testShortenedFile::cutTo() = cut;
+            CscanData data = sentinel();
+            expectThrow<CthrowBase>(
+                [&] { Cscandata_io::read_bin(file, data, Cscandata_io::defaultMapLimit); },
+                CthrowBase::ERR_FILELOAD, file);
+            expectSentinel(data);
+        }
+    }
+}
+
 TEST(Cscandata_io, RefusedWritesLeaveTheOldFile)
 {
     CtempDir dir;
@@ -405,27 +450,47 @@ TEST(Cscandata_io, RefusedWritesLeaveTheOldFile)
     EXPECT_EQ(old, readBytes(file));
 }
 
-TEST(Cscandata_io, WriteIntoAnUnwritableDirectoryKeepsTheOldFile)
+// A user who may write the file but not its folder could no longer save over it: the file is
+// written in place there, on both paths.
+TEST(Cscandata_io, WriteIntoAnUnwritableDirectoryWritesTheFileInPlace)
 {
     CtempDir dir;
     const std::filesystem::path sub = dir.path() / "ro";
     std::filesystem::create_directory(sub);
     const std::string file = (sub / "old.scn").string();
-    const Tbytes old = { 'o', 'l', 'd' };
-    writeBytes(file, old);
-    std::filesystem::permissions(
-        sub, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    const bool writable = std::ofstream((sub / "probe").string()).is_open();
-    if (!writable) {
-        for (unsigned limit : { Cscandata_io::defaultMapLimit, 16u }) {
-            expectThrow<CthrowBase>([&] { Cscandata_io::write_bin(file, richData(), limit); },
-                CthrowBase::ERR_FILECREAT, file);
-            EXPECT_EQ(old, readBytes(file));
-        }
-    }
-    std::filesystem::permissions(sub, std::filesystem::perms::owner_all);
-    if (writable)
-        GTEST_SKIP() << "the permission bits do not bind this user";
+    writeBytes(file, { 'o', 'l', 'd' });
+    using std::filesystem::perms;
+    std::filesystem::permissions(file,
+        perms::owner_read | perms::owner_write | perms::group_read | perms::group_write
+            | perms::others_read | perms::others_write);
+    const perms readOnlyDir = perms::owner_read | perms::owner_exec | perms::group_read
+        | perms::group_exec | perms::others_read | perms::others_exec;
+    std::filesystem::permissions(dir.path(), readOnlyDir);
+    std::filesystem::permissions(sub, readOnlyDir);
+    testOrdinaryUser::expectAsOrdinaryUser(
+        [&] {
+            std::string failure;
+            for (unsigned limit : { Cscandata_io::defaultMapLimit, 16u }) {
+                try {
+                    Cscandata_io::write_bin(file, richData(), limit);
+                    CscanData read;
+                    Cscandata_io::read_bin(file, read, Cscandata_io::defaultMapLimit);
+                    if (read.scnStrInfo() != richData().scnStrInfo()
+                        || read.scnVecData().size() != richData().scnVecData().size())
+                        failure += "other content read back; ";
+                } catch (const CthrowBase& ex) {
+                    failure += ex.getExtErrStr(false) + "; ";
+                }
+            }
+            if (std::distance(
+                    std::filesystem::directory_iterator(sub), std::filesystem::directory_iterator())
+                != 1)
+                failure += "other files in the folder";
+            return failure;
+        },
+        dir.path());
+    std::filesystem::permissions(sub, perms::all);
+    std::filesystem::permissions(dir.path(), perms::all);
 }
 
 // A failure while putting the new file in place (here the rename) leaves the old file as it was

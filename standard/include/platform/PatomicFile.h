@@ -3,6 +3,13 @@
 // The platform layer's safe file replacement: a file is written to a temporary file in the
 // target's directory and renamed into place only when everything was written and flushed to
 // the disk. Until then, and after any failure, an existing target stays as it was.
+//
+// The replacement keeps what a plain write into the file would keep: a target the process may
+// not write is refused; the new file gets the target's owner, group and permissions. Where a
+// replacement cannot keep them (no temporary file can be made in the folder, the file has
+// further names through hard links, its owner and group cannot be given to a new file), the
+// target is written in place instead: truncated at `open`, written, flushed at `commit`. Then
+// a failure leaves the target cut short, as it leaves a plain write.
 
 #include "tarkel_0015_export.h"
 
@@ -35,23 +42,28 @@ public:
     /// allows. Call before `commit`.
     void setPermissions(unsigned mode);
 
-    /// Creates the temporary file. False on failure (see `error`).
+    /// Creates the temporary file, or, where a replacement could not keep the target's owner,
+    /// group or other names, opens the target itself and truncates it (see above). False on
+    /// failure (see `error`), also with the error of opening it when an existing target may not
+    /// be written (EACCES, EROFS, ...).
     bool open();
     /// Appends `size` bytes. False on failure; the target is then never replaced.
     bool write(const void* data, std::size_t size);
     /// Flushes the temporary file to the disk and renames it onto the target. False on failure
-    /// (the temporary file is removed and the target left as it was).
+    /// (the temporary file is removed and the target left as it was). In place: flushes the
+    /// target; permissions set by `setPermissions` are applied where the process may.
     bool commit();
-    /// Removes the temporary file; the target stays as it was.
+    /// Removes the temporary file; the target stays as it was (in place: as far as written).
     void discard();
 
     /// The system's error number of the first failure, 0 when none.
     int error() const;
     /// The path that is replaced on commit (the target, a symbolic link resolved).
     const std::string& finalPath() const;
-    /// The temporary file's path from `open` until `commit` or `discard`, "" otherwise. Writers
-    /// that need more than appending (a mapping, a seekable stream) open it by this name;
-    /// `commit` flushes what they wrote as well.
+    /// The temporary file's path from `open` until `commit` or `discard`, "" otherwise (in
+    /// place: the target's own path, then already empty). Writers that need more than
+    /// appending (a mapping, a seekable stream) open it by this name; `commit` flushes what they
+    /// wrote as well.
     const std::string& tempPath() const;
 
 private:

@@ -37,6 +37,10 @@ TARKEL_EXPORT int mapFileOpen(const std::string& path, TmapAccess access, Tmappe
 /// The file's current size in bytes.
 TARKEL_EXPORT int mapFileSize(const TmappedFile* file, std::uint64_t& size);
 
+/// True when the file's size or modification time differ from those it had when it was opened:
+/// another program changed it meanwhile. False when the file cannot be asked.
+TARKEL_EXPORT bool mapFileChanged(const TmappedFile* file);
+
 /// Write access only: reserves disk blocks for the bytes [0, size) of the file, growing it to
 /// `size` when it is shorter, so that storing into a view can never fail for want of space
 /// (without the reservation, a write view over a hole or past the end of the file faults at
@@ -50,7 +54,19 @@ TARKEL_EXPORT int mapFileResize(TmappedFile* file, std::uint64_t size);
 /// Maps `size` bytes (> 0) from `offset` (a multiple of `pageSize()`) into memory: readable,
 /// and writable for a file opened with write access; stores reach the file. The bytes must lie
 /// within the file (after `mapFileReserve` for a write view). `view` is the address.
+///
+/// A read view is guarded: when the file is shortened while the view exists (another program
+/// truncates it or copies a file over it), reading a page beyond the file's new end does not
+/// end the process; the page reads as zeros from then on and `viewDamaged` reports it. Readers
+/// check `viewDamaged` after parsing and report the file as not loaded. (The guard is a handler
+/// of the bus-error signal, installed with the first read view; a bus error outside every
+/// guarded view goes to the handler that was installed before, or ends the process as usual.)
 TARKEL_EXPORT int mapView(TmappedFile* file, std::uint64_t offset, std::size_t size, void*& view);
+
+/// True when a page of the read view `view` (made by `mapView`, not yet ended) was found beyond
+/// the end of its file and replaced by zeros: the file shrank under the view, and what was read
+/// from it is not the file. False for a write view and for an unknown address.
+TARKEL_EXPORT bool viewDamaged(const void* view);
 
 /// Ends a view made by `mapView` with the same size.
 TARKEL_EXPORT int unmapView(void* view, std::size_t size);

@@ -58,6 +58,14 @@ struct CatomicFile::Cimpl
     int error = 0;
     bool modeSet = false;
     mode_t mode = 0;
+    bool inPlace = false; // the target itself is written (tempPath is finalPath)
+
+    /// Creates the temporary file beside the target; 0 or the error number.
+    int createTemp(std::string base, const std::string& dir);
+    /// Gives the temporary file the owner and group of `existing`; false when not allowed.
+    bool keepOwner(const struct stat& existing);
+    /// `commit` of an in-place write.
+    bool commitInPlace();
 
     void fail(int err)
     {
@@ -96,6 +104,53 @@ bool CatomicFile::open()
         d.fail(EISDIR);
         return false;
     }
+
+    // An existing file is opened for writing first, without truncating it: what the process may
+    // not write is refused with the error an in-place write gets, instead of being replaced.
+    struct stat existing;
+    const bool regular
+        = sysCalls().stat(d.finalPath.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    int targetFd = -1;
+    if (regular) {
+        targetFd = sysCalls().open(d.finalPath.c_str(), O_WRONLY | O_NOCTTY, 0);
+        if (targetFd < 0) {
+            d.fail(errno);
+            return false;
+        }
+    }
+    // A file with other names stays one file with them only when it is written in place.
+    int tempError = 0;
+    if (!regular || existing.st_nlink <= 1)
+        tempError = d.createTemp(base, dir);
+    if (d.fd >= 0 && regular && !d.keepOwner(existing)) {
+        discard();
+        tempError = EPERM;
+    }
+    if (d.fd >= 0) {
+        if (targetFd >= 0)
+            sysCalls().close(targetFd);
+        return true;
+    }
+    if (!regular) {
+        d.fail(tempError);
+        return false;
+    }
+    // The replacement cannot keep what matters (no temporary file in the folder, other names,
+    // the owner): the target is written in place, as a plain write would.
+    if (sysCalls().ftruncate(targetFd, 0) != 0) {
+        d.fail(errno);
+        sysCalls().close(targetFd);
+        return false;
+    }
+    d.fd = targetFd;
+    d.tempPath = d.finalPath;
+    d.inPlace = true;
+    return true;
+}
+
+int CatomicFile::Cimpl::createTemp(std::string base, const std::string& dir)
+{
+    Cimpl& d = *this;
     // A hidden name beside the target: listings skip it, and a rename within one directory
     // never crosses file systems. The name is kept short enough for any base name.
     if (base.size() > 200)
@@ -107,15 +162,23 @@ bool CatomicFile::open()
         if (fd >= 0) {
             d.fd = fd;
             d.tempPath = candidate;
-            return true;
+            return 0;
         }
-        if (errno != EEXIST) {
-            d.fail(errno);
-            return false;
-        }
+        if (errno != EEXIST)
+            return errno != 0 ? errno : EIO;
     }
-    d.fail(EEXIST);
-    return false;
+    return EEXIST;
+}
+
+bool CatomicFile::Cimpl::keepOwner(const struct stat& existing)
+{
+    Cimpl& d = *this;
+    struct stat temp;
+    if (sysCalls().fstat(d.fd, &temp) != 0)
+        return false;
+    if (temp.st_uid == existing.st_uid && temp.st_gid == existing.st_gid)
+        return true;
+    return sysCalls().fchown(d.fd, existing.st_uid, existing.st_gid) == 0;
 }
 
 bool CatomicFile::write(const void* data, std::size_t size)
@@ -153,6 +216,8 @@ bool CatomicFile::commit()
         discard();
         return false;
     }
+    if (d.inPlace)
+        return d.commitInPlace();
     mode_t mode = d.mode;
     bool setMode = d.modeSet;
     struct stat existing;
@@ -179,6 +244,23 @@ bool CatomicFile::commit()
     return true;
 }
 
+bool CatomicFile::Cimpl::commitInPlace()
+{
+    Cimpl& d = *this;
+    // The permissions asked for are a wish here: a file of another owner keeps its own.
+    if (d.modeSet)
+        sysCalls().fchmod(d.fd, d.mode);
+    // fsync covers what other descriptors of the file (writers that opened it by name) wrote.
+    if (sysCalls().fsync(d.fd) != 0)
+        d.fail(errno);
+    if (sysCalls().close(d.fd) != 0)
+        d.fail(errno);
+    d.fd = -1;
+    d.tempPath.clear();
+    d.inPlace = false;
+    return d.error == 0;
+}
+
 void CatomicFile::discard()
 {
     Cimpl& d = *m_impl;
@@ -186,10 +268,11 @@ void CatomicFile::discard()
         sysCalls().close(d.fd);
         d.fd = -1;
     }
-    if (!d.tempPath.empty()) {
+    // Written in place, the target is the only file: it stays.
+    if (!d.tempPath.empty() && !d.inPlace)
         sysCalls().unlink(d.tempPath.c_str());
-        d.tempPath.clear();
-    }
+    d.tempPath.clear();
+    d.inPlace = false;
 }
 
 int CatomicFile::error() const

@@ -252,6 +252,14 @@ bool copyFile(const std::string& source, const std::string& target, int& error)
         error = errno;
     else if (!S_ISREG(info.st_mode))
         error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    struct stat existing;
+    if (error == 0 && sysCalls().stat(target.c_str(), &existing) == 0
+        && existing.st_dev == info.st_dev && existing.st_ino == info.st_ino) {
+        // The target is the source (the same name, a link, another hard link): its content is
+        // already there, and a target written in place would be emptied before it is read.
+        sysCalls().close(in);
+        return true;
+    }
     if (error != 0) {
         sysCalls().close(in);
         return false;

@@ -2,10 +2,14 @@
 
 #include "platform/PsysCalls.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
 #include <limits>
+#include <mutex>
+#include <new>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -18,6 +22,7 @@ struct TmappedFile
     TmapAccess access = TmapAccess::read;
     bool created = false; // mapFileOpen created the file
     std::uint64_t sizeAtOpen = 0;
+    timespec modifiedAtOpen = {};
 };
 
 namespace {
@@ -55,6 +60,156 @@ int openForWrite(const std::string& path, int& fd, bool& created)
         // Another process created it between the two calls: open the existing file.
     }
     return EEXIST;
+}
+
+// --- the guard of read views ---
+//
+// A page of a shared file mapping that lies beyond the file's end raises SIGBUS when touched.
+// Another program may shorten a file while this one reads it through a view (Linux has no
+// mandatory lock to prevent it), so every read view is registered here, and a process-wide
+// SIGBUS handler replaces a faulting page of a registered view by an anonymous zero page
+// (mmap with MAP_FIXED, which is async-signal-safe in practice on Linux), marks the view as
+// damaged and returns: the read goes on with zeros, and the reader reports the damage after
+// parsing. Nothing jumps out of the handler, so no destructor is skipped.
+//
+// The registry is lock-free, as the handler needs: blocks of slots that are appended and never
+// freed; a slot is claimed by a compare-and-swap of its state.
+
+struct TviewSlot
+{
+    enum : int { FREE = 0, CHANGING = 1, GUARDED = 2 };
+    std::atomic<int> state { FREE };
+    std::atomic<std::uintptr_t> begin { 0 };
+    std::atomic<std::uintptr_t> end { 0 };
+    std::atomic<bool> damaged { false };
+};
+
+struct TslotBlock
+{
+    static constexpr int kSlots = 64;
+    TviewSlot slots[kSlots];
+    std::atomic<TslotBlock*> next { nullptr };
+};
+
+static_assert(
+    std::atomic<std::uintptr_t>::is_always_lock_free, "the handler needs lock-free atomics");
+
+TslotBlock s_firstBlock;
+std::uintptr_t s_guardPageSize = 4096; // set before the handler is installed
+struct sigaction s_previousBusHandler; // set once, before the handler can run
+std::once_flag s_guardInstalled;
+
+// The guarded view that holds `address`, or null. Async-signal-safe.
+TviewSlot* findGuardedView(std::uintptr_t address)
+{
+    for (TslotBlock* block = &s_firstBlock; block;
+         block = block->next.load(std::memory_order_acquire)) {
+        for (TviewSlot& slot : block->slots) {
+            if (slot.state.load(std::memory_order_acquire) != TviewSlot::GUARDED)
+                continue;
+            if (address >= slot.begin.load(std::memory_order_relaxed)
+                && address < slot.end.load(std::memory_order_relaxed))
+                return &slot;
+        }
+    }
+    return nullptr;
+}
+
+// Hands a bus error that is not ours to whoever handled it before; without a handler the
+// default action ends the process as it would have without the guard.
+void chainBusError(int signal, siginfo_t* info, void* context)
+{
+    const struct sigaction& previous = s_previousBusHandler;
+    if (previous.sa_flags & SA_SIGINFO) {
+        if (previous.sa_sigaction) {
+            previous.sa_sigaction(signal, info, context);
+            return;
+        }
+    } else if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
+        previous.sa_handler(signal);
+        return;
+    }
+    // A fault cannot be ignored: the default action, raised again for when the signal was sent
+    // rather than caused (a fault would simply repeat on return).
+    struct sigaction fallback = {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    ::sigaction(signal, &fallback, nullptr);
+    ::raise(signal);
+}
+
+void onBusError(int signal, siginfo_t* info, void* context)
+{
+    const int savedErrno = errno;
+    const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    if (TviewSlot* slot = findGuardedView(address)) {
+        const std::uintptr_t page = address - address % s_guardPageSize;
+        // Directly, not through the replaceable table: this runs inside a signal handler.
+        void* zero = ::mmap(reinterpret_cast<void*>(page), s_guardPageSize, PROT_READ,
+            MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+        if (zero != MAP_FAILED) {
+            slot->damaged.store(true, std::memory_order_release);
+            errno = savedErrno;
+            return;
+        }
+    }
+    errno = savedErrno;
+    chainBusError(signal, info, context);
+}
+
+void installBusGuard()
+{
+    s_guardPageSize = pageSize();
+    struct sigaction action = {};
+    action.sa_sigaction = &onBusError;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGBUS, &action, &s_previousBusHandler);
+}
+
+// Registers a read view; false when no slot could be had (no memory for another block).
+bool guardView(void* view, std::size_t size)
+{
+    std::call_once(s_guardInstalled, &installBusGuard);
+    const auto begin = reinterpret_cast<std::uintptr_t>(view);
+    for (TslotBlock* block = &s_firstBlock;;) {
+        for (TviewSlot& slot : block->slots) {
+            int expected = TviewSlot::FREE;
+            if (!slot.state.compare_exchange_strong(expected, TviewSlot::CHANGING))
+                continue;
+            slot.begin.store(begin, std::memory_order_relaxed);
+            slot.end.store(begin + size, std::memory_order_relaxed);
+            slot.damaged.store(false, std::memory_order_relaxed);
+            slot.state.store(TviewSlot::GUARDED, std::memory_order_release);
+            return true;
+        }
+        TslotBlock* next = block->next.load(std::memory_order_acquire);
+        if (!next) {
+            auto* added = new (std::nothrow) TslotBlock;
+            if (!added)
+                return false;
+            if (block->next.compare_exchange_strong(next, added))
+                next = added;
+            else
+                delete added; // another thread appended first; `next` is its block
+        }
+        block = next;
+    }
+}
+
+// The slot of the guarded view that begins at `view`, or null.
+TviewSlot* guardOf(const void* view)
+{
+    const auto begin = reinterpret_cast<std::uintptr_t>(view);
+    for (TslotBlock* block = &s_firstBlock; block;
+         block = block->next.load(std::memory_order_acquire)) {
+        for (TviewSlot& slot : block->slots) {
+            if (slot.state.load(std::memory_order_acquire) == TviewSlot::GUARDED
+                && slot.begin.load(std::memory_order_relaxed) == begin)
+                return &slot;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -100,7 +255,18 @@ int mapFileOpen(const std::string& path, TmapAccess access, TmappedFile*& file)
     file->access = access;
     file->created = created;
     file->sizeAtOpen = static_cast<std::uint64_t>(info.st_size);
+    file->modifiedAtOpen = info.st_mtim;
     return 0;
+}
+
+bool mapFileChanged(const TmappedFile* file)
+{
+    struct stat info;
+    if (sysCalls().fstat(file->fd, &info) != 0)
+        return false;
+    return static_cast<std::uint64_t>(info.st_size) != file->sizeAtOpen
+        || info.st_mtim.tv_sec != file->modifiedAtOpen.tv_sec
+        || info.st_mtim.tv_nsec != file->modifiedAtOpen.tv_nsec;
 }
 
 int mapFileSize(const TmappedFile* file, std::uint64_t& size)
@@ -154,12 +320,25 @@ int mapView(TmappedFile* file, std::uint64_t offset, std::size_t size, void*& vi
         nullptr, size, protection, MAP_SHARED, file->fd, static_cast<off_t>(offset));
     if (address == MAP_FAILED)
         return errnoOr(ENOMEM);
+    if (file->access == TmapAccess::read && !guardView(address, size)) {
+        sysCalls().munmap(address, size);
+        return ENOMEM;
+    }
     view = address;
     return 0;
 }
 
+bool viewDamaged(const void* view)
+{
+    const TviewSlot* slot = guardOf(view);
+    return slot && slot->damaged.load(std::memory_order_acquire);
+}
+
 int unmapView(void* view, std::size_t size)
 {
+    // The guard ends first: once unmapped, the addresses may be handed out again.
+    if (TviewSlot* slot = guardOf(view))
+        slot->state.store(TviewSlot::FREE, std::memory_order_release);
     if (sysCalls().munmap(view, size) != 0)
         return errnoOr(EINVAL);
     return 0;

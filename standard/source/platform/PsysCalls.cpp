@@ -117,11 +117,11 @@ int pidfdSendSignalCall(int pidFd, int signal)
 // constexpr, so that both tables are set before any static initialiser of the library runs
 // (the environment record is built while the library loads).
 constexpr TsysCalls s_default = { &::readlink, &openCall, &openatCall, &::close, &::read, &::write,
-    &::fsync, &::fchmod, &::stat, &::lstat, &::fstat, &::fstatat, &::access, &::getcwd, &::chdir,
-    &::mkdir, &::rename, &::unlink, &::unlinkat, &::rmdir, &::opendir, &::fdopendir, &::readdir,
-    &::closedir, &::realpath, &::gethostname, &geteuidCall, &::getpwuid_r, &::sysconf, &getflCall,
-    &::flock, &::posix_fallocate, &::ftruncate, &::mmap, &::munmap, &::statvfs, &::dlopen, &::dlsym,
-    &::dlclose, &::dlerror, &::dlinfo,
+    &::fsync, &::fchmod, &::fchown, &::stat, &::lstat, &::fstat, &::fstatat, &::access, &::getcwd,
+    &::chdir, &::mkdir, &::rename, &::unlink, &::unlinkat, &::rmdir, &::opendir, &::fdopendir,
+    &::readdir, &::closedir, &::realpath, &::gethostname, &geteuidCall, &::getpwuid_r, &::sysconf,
+    &getflCall, &::flock, &::posix_fallocate, &::ftruncate, &::mmap, &::munmap, &::statvfs,
+    &::dlopen, &::dlsym, &::dlclose, &::dlerror, &::dlinfo,
     &::pthread_create,
     &::pthread_cond_init, &::pthread_cond_destroy, &::pthread_cond_wait, &::pthread_cond_timedwait,
     &::pthread_cond_broadcast, &::pthread_mutex_lock, &getNiceCall, &setNiceCall,

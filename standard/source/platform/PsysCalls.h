@@ -38,6 +38,7 @@ struct TsysCalls
     ssize_t (*write)(int fd, const void* buffer, size_t size);
     int (*fsync)(int fd);
     int (*fchmod)(int fd, mode_t mode);
+    int (*fchown)(int fd, uid_t owner, gid_t group);
     int (*stat)(const char* path, struct stat* info);
     int (*lstat)(const char* path, struct stat* info);
     int (*fstat)(int fd, struct stat* info);

@@ -4,7 +4,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <grp.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace platform {
@@ -55,6 +57,33 @@ std::string invocationName()
 {
     // glibc keeps argv[0] here; it needs no /proc, so it serves when executablePath() fails.
     return program_invocation_name ? std::string(program_invocation_name) : std::string();
+}
+
+int limitAddressSpace(std::uint64_t bytes)
+{
+    struct rlimit limit;
+    limit.rlim_cur = static_cast<rlim_t>(bytes);
+    limit.rlim_max = static_cast<rlim_t>(bytes);
+    return ::setrlimit(RLIMIT_AS, &limit) == 0 ? 0 : errno;
+}
+
+unsigned effectiveUserId()
+{
+    return static_cast<unsigned>(sysCalls().geteuid());
+}
+
+int actAsUser(unsigned user, unsigned group)
+{
+    // The super-user's rights first (the saved id allows it), as changing groups needs them;
+    // the user id last, as giving it up ends the right to change the rest.
+    ::setresuid(static_cast<uid_t>(-1), 0, static_cast<uid_t>(-1));
+    if (::setgroups(0, nullptr) != 0)
+        return errno;
+    if (::setresgid(static_cast<gid_t>(-1), group, static_cast<gid_t>(-1)) != 0)
+        return errno;
+    if (::setresuid(static_cast<uid_t>(-1), user, static_cast<uid_t>(-1)) != 0)
+        return errno;
+    return 0;
 }
 
 } // namespace platform

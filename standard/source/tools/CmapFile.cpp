@@ -162,6 +162,9 @@ void CmapFile::map(std::uint32_t size, std::uint64_t mapOffs)
         CORE_THROW(CthrowBase(CthrowBase::ERR_BUFFSZ, std::c_empty));
 
     unmapView();
+    // An empty file has nothing to map; the system refuses a view of 0 bytes.
+    if (viewSize == 0)
+        return;
     // A view past the mapped bytes would fault on access; the mapping never grows by itself.
     int error = EINVAL;
     void* view = nullptr;
@@ -180,8 +183,12 @@ void CmapFile::logWarning(const CthrowBase& ex)
 
 void CmapFile::unmapView()
 {
-    if (m_view)
+    if (m_view) {
+        // The damage is known only while the view exists: it is kept for the open file.
+        if (platform::viewDamaged(m_view))
+            m_damaged = true;
         platform::unmapView(m_view, m_viewSize);
+    }
     m_view = nullptr;
     m_viewSize = 0;
 }
@@ -195,6 +202,7 @@ void CmapFile::abandon()
     m_fileSize = 0;
     m_mapSize = 0;
     m_name.clear();
+    m_damaged = false;
 }
 
 void CmapFile::unmap()
@@ -214,6 +222,7 @@ void CmapFile::unmap()
     m_fileSize = 0;
     m_mapSize = 0;
     m_name.clear();
+    m_damaged = false;
     if (error != 0)
         CORE_THROW(fileError(CthrowBase::ERR_FILESAVE, name, error));
 }
@@ -223,6 +232,22 @@ void CmapFile::setFileSize(std::uint64_t size)
     if (m_mode != MODE_WRITE)
         CORE_THROW(Cthrow(Cthrow::ERR_NOT_SUPPORTED, std::c_empty) << "setFileSize()");
     m_fileSize = size;
+}
+
+bool CmapFile::damaged() const
+{
+    if (m_mode != MODE_READ)
+        return false;
+    // A page beyond the new end was touched, or the file changed where no fault shows it (its
+    // last page, or a copy over it that restored the size).
+    return m_damaged || (m_view && platform::viewDamaged(m_view))
+        || platform::mapFileChanged(m_file);
+}
+
+void CmapFile::checkIntact() const
+{
+    if (damaged())
+        CORE_THROW(fileError(CthrowBase::ERR_FILELOAD, m_name, EIO));
 }
 
 bool CmapFile::isOpen() const
@@ -268,7 +293,8 @@ bool readWindows(const std::string& file, CbaseVecN<unsigned char>& data, std::u
                 return false;
             std::memcpy(data.data() + offset, map.rptr(), wanted);
         }
-        return true;
+        // A file shortened meanwhile fails here and then in the buffered read.
+        return !map.damaged();
     } catch (const CthrowBase&) {
         return false;
     }
@@ -297,15 +323,21 @@ void CmapFile::read(const std::string& file, CbaseVecN<unsigned char>& data)
     if (data.empty())
         return;
 
+    bool shortened = false;
     try {
         CmapFile map(file, MODE_READ, 0, 0);
         if (map.size() < data.size())
             CORE_THROW(CthrowBase(CthrowBase::ERR_FILELOAD, std::c_empty) << file);
         std::memcpy(data.data(), map.rptr(), data.size());
-        return;
+        shortened = map.damaged();
+        if (!shortened)
+            return;
     } catch (const CthrowBase& ex) {
         logWarning(ex);
     }
+    // The file shrank while it was copied: reading it again would give yet another state.
+    if (shortened)
+        CORE_THROW(fileError(CthrowBase::ERR_FILELOAD, file, EIO));
     // Address space may be short: copy in windows, halving them after any failure.
     const std::uint32_t unit = granularity();
     for (std::uint32_t window = roundDown(defMaxSize, unit); window >= defMinSize;

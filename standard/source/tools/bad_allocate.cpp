@@ -1,11 +1,12 @@
 #include "CthrowPattern.h"
 #include "memTrackerEntry.h"
+#include "tools/mem_tracker.h"
 
 namespace core {
 
 void throwBadAlloc(std::size_t size)
 {
-    CORE_THROW(CthrowBase(CthrowBase::ERR_MALLOC, std::c_empty) << size);
+    throwOutOfMemoryAt(size, __FILE__, __LINE__);
 }
 
 } // namespace core

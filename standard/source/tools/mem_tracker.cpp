@@ -8,8 +8,11 @@
 #include "memTrackerEntry.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <thread>
 
@@ -51,9 +54,109 @@ private:
     bool m_counted = false;
 };
 
+// --- the reserve of the out-of-memory error ---
+//
+// Making CthrowBase ERR_MALLOC allocates (its texts and parameters, the thrown copy). When the
+// heap is exhausted those allocations fail as well, and throwing the error for them would start
+// over without end. So, while a thread makes that error, a failed allocation is served from
+// this reserve, set aside at load time; when the reserve is spent too, std::bad_alloc is thrown,
+// which needs no heap at all. Each block carries its size in a header; the reserve is a bump
+// area that starts over when its last block is freed. Its blocks are never tracked.
+
+constexpr std::size_t kReserveUnit = alignof(std::max_align_t);
+constexpr std::size_t kReserveBytes = 64 * 1024;
+
+alignas(std::max_align_t) unsigned char s_reserve[kReserveBytes];
+// Never destroyed (its destructor is trivial), as every lock of process-wide state.
+std::mutex s_reserveLock;
+std::size_t s_reserveTop = 0; // guarded by s_reserveLock
+std::size_t s_reserveLive = 0; // blocks handed out and not yet freed; guarded by s_reserveLock
+
+// Set while this thread makes an out-of-memory error. Initial-exec: reading it never allocates.
+thread_local bool t_makingOomError __attribute__((tls_model("initial-exec"))) = false;
+
+bool inReserve(const void* block)
+{
+    const auto address = reinterpret_cast<std::uintptr_t>(block);
+    const auto begin = reinterpret_cast<std::uintptr_t>(s_reserve);
+    return address >= begin && address < begin + kReserveBytes;
+}
+
+void* reserveAllocate(std::size_t size)
+{
+    if (size > kReserveBytes)
+        return nullptr;
+    const std::size_t need = kReserveUnit + (size + kReserveUnit - 1) / kReserveUnit * kReserveUnit;
+    unsigned char* block = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(s_reserveLock);
+        if (need > kReserveBytes - s_reserveTop)
+            return nullptr;
+        block = s_reserve + s_reserveTop;
+        s_reserveTop += need;
+        ++s_reserveLive;
+    }
+    std::memcpy(block, &size, sizeof size);
+    return block + kReserveUnit;
+}
+
+std::size_t reserveBlockSize(const void* block)
+{
+    std::size_t size = 0;
+    std::memcpy(&size, static_cast<const unsigned char*>(block) - kReserveUnit, sizeof size);
+    return size;
+}
+
+void reserveFree(void*)
+{
+    const std::lock_guard<std::mutex> lock(s_reserveLock);
+    if (--s_reserveLive == 0)
+        s_reserveTop = 0;
+}
+
+// Marks this thread as making an out-of-memory error for the object's lifetime.
+class TmakingOomError
+{
+public:
+    TmakingOomError()
+        : m_outer(t_makingOomError)
+    {
+        t_makingOomError = true;
+    }
+    ~TmakingOomError() { t_makingOomError = m_outer; }
+    TmakingOomError(const TmakingOomError&) = delete;
+    TmakingOomError& operator=(const TmakingOomError&) = delete;
+
+private:
+    bool m_outer;
+};
+
+// The check after every allocation: a block is returned as it is; a failure returns null, or
+// throws the out-of-memory error (from the reserve's point of view: a failure while that error
+// is made takes a reserve block, or ends in std::bad_alloc).
+void* checkBlock(void* block, std::size_t size, bool throwOnFailure, std::size_t align)
+{
+    if (block || !throwOnFailure)
+        return block;
+    if (t_makingOomError) {
+        if (align <= kReserveUnit) {
+            if (void* spare = reserveAllocate(size))
+                return spare;
+        }
+        throw std::bad_alloc();
+    }
+    core::throwOutOfMemoryAt(size, __FILE__, __LINE__);
+}
+
 } // namespace
 
 namespace core {
+
+void throwOutOfMemoryAt(std::size_t size, const char* file, int line)
+{
+    const TmakingOomError making;
+    throwAt(CthrowBase(CthrowBase::ERR_MALLOC, std::c_empty) << size, file, line);
+}
 
 CmemTrackHooks::~CmemTrackHooks() = default;
 
@@ -81,17 +184,25 @@ std::size_t CmemTracker::Chooks::memForget(void* block) noexcept
 
 } // namespace core
 
-void* core_memTracker_track(void* block, std::size_t size, bool throwOnFailure)
+namespace {
+
+// The allocation core with the alignment the block needs (for the reserve).
+void* trackAligned(void* block, std::size_t size, bool throwOnFailure, std::size_t align)
 {
-    if (!block) {
-        if (throwOnFailure)
-            CORE_THROW(CthrowBase(CthrowBase::ERR_MALLOC, std::c_empty) << size);
-        return nullptr;
-    }
+    block = checkBlock(block, size, throwOnFailure, align);
+    if (!block || inReserve(block))
+        return block;
     const ThookCall call;
     if (core::CmemTrackHooks* hooks = call.get())
         hooks->memTrack(block, size);
     return block;
+}
+
+} // namespace
+
+void* core_memTracker_track(void* block, std::size_t size, bool throwOnFailure)
+{
+    return trackAligned(block, size, throwOnFailure, kReserveUnit);
 }
 
 void* core_memTracker_malloc(std::size_t size, bool throwOnFailure)
@@ -104,8 +215,7 @@ void* core_memTracker_calloc(std::size_t count, std::size_t size, bool throwOnFa
 {
     if (size != 0 && count > std::numeric_limits<std::size_t>::max() / size) {
         if (throwOnFailure)
-            CORE_THROW(CthrowBase(CthrowBase::ERR_MALLOC, std::c_empty)
-                << std::numeric_limits<std::size_t>::max());
+            core::throwOutOfMemoryAt(std::numeric_limits<std::size_t>::max(), __FILE__, __LINE__);
         return nullptr;
     }
     const std::size_t bytes = count * size;
@@ -114,6 +224,16 @@ void* core_memTracker_calloc(std::size_t count, std::size_t size, bool throwOnFa
 
 void* core_memTracker_realloc(void* block, std::size_t size, bool throwOnFailure)
 {
+    if (inReserve(block)) {
+        // A reserve block moves to the heap (or to another reserve block).
+        void* moved = core_memTracker_malloc(size, throwOnFailure);
+        if (moved) {
+            const std::size_t old = reserveBlockSize(block);
+            std::memcpy(moved, block, old < size ? old : size);
+            reserveFree(block);
+        }
+        return moved;
+    }
     const ThookCall call;
     core::CmemTrackHooks* hooks = call.get();
     // The record goes first: once realloc has moved the block, its old address may be handed
@@ -131,6 +251,10 @@ void core_memTracker_free(void* block)
 {
     if (!block)
         return;
+    if (inReserve(block)) {
+        reserveFree(block);
+        return;
+    }
     const ThookCall call;
     if (core::CmemTrackHooks* hooks = call.get())
         hooks->memFree(block);
@@ -168,7 +292,7 @@ void* allocateAligned(std::size_t size, std::align_val_t align, bool throwOnFail
     void* p = nullptr;
     if (wanted <= std::numeric_limits<std::size_t>::max() - (a - 1))
         p = std::aligned_alloc(a, (wanted + a - 1) / a * a);
-    return core_memTracker_track(p, size, throwOnFailure);
+    return trackAligned(p, size, throwOnFailure, a);
 }
 
 } // namespace

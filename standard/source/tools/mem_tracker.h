@@ -9,6 +9,12 @@
 
 namespace core {
 
+/// Throws CthrowBase ERR_MALLOC for `size` bytes with the throw site `file` and `line`. Making
+/// the error needs no more memory than the heap has left: while it is made, this thread's failed
+/// allocations come from a reserve set aside for it, and when even that is spent the caller gets
+/// std::bad_alloc instead.
+[[noreturn]] void throwOutOfMemoryAt(std::size_t size, const char* file, int line);
+
 class CmemTracker::Chooks final : public CmemTrackHooks
 {
 public:

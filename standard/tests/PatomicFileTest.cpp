@@ -1,0 +1,213 @@
+#include "platform/PatomicFile.h"
+
+#include "CmapFile.h"
+#include "Ctools.h"
+#include "platform/Psystem.h"
+#include "testFiles.h"
+#include "testOrdinaryUser.h"
+#include "testSupport.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+// Files written through a temporary file and a rename keep what a write into the file itself
+// keeps: its permission to write, its owner, group and mode, and its other names.
+
+namespace fs = std::filesystem;
+using testFiles::CtempDir;
+using testOrdinaryUser::expectAsOrdinaryUser;
+using testOrdinaryUser::isSuperUser;
+using testOrdinaryUser::kNobody;
+
+namespace {
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+struct stat statOf(const std::string& path)
+{
+    struct stat info = {};
+    platform::defaultSysCalls().stat(path.c_str(), &info);
+    return info;
+}
+
+std::size_t entryCount(const fs::path& dir)
+{
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
+// Writes `text` as the whole of `path` through an atomic file: 0 or the error number.
+int writeThrough(const std::string& path, const std::string& text)
+{
+    platform::CatomicFile file(path);
+    if (!file.open() || !file.write(text.data(), text.size()) || !file.commit())
+        return file.error();
+    return 0;
+}
+
+// "" when `actual` equals `expected`, else a description.
+template <class T> std::string differs(const char* what, const T& expected, const T& actual)
+{
+    if (expected == actual)
+        return std::string();
+    std::ostringstream text;
+    text << what << ": expected " << expected << ", got " << actual;
+    return text.str();
+}
+
+constexpr fs::perms kAll = fs::perms::all;
+constexpr fs::perms kReadOnlyDir = fs::perms::owner_read | fs::perms::owner_exec
+    | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
+    | fs::perms::others_exec;
+
+} // namespace
+
+// A file the user may not write (mode 0444 in a writable folder) was silently replaced.
+TEST(PatomicFile, RefusesAFileTheUserMayNotWrite)
+{
+    CtempDir dir;
+    fs::permissions(dir.path(), kAll);
+    const std::string file = dir.file("locked.txt");
+    writeText(file, "old");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    expectAsOrdinaryUser(
+        [&] {
+            std::string failure = differs("error", EACCES, writeThrough(file, "new"));
+            failure += differs("content", std::string("old"), readText(file));
+            failure += differs("entries", std::size_t(1), entryCount(dir.path()));
+            return failure;
+        },
+        dir.path());
+}
+
+// A user who may write a file but not its folder could no longer save over it.
+TEST(PatomicFile, WritesInPlaceWhenTheFolderIsNotWritable)
+{
+    CtempDir dir;
+    const fs::path sub = dir.path() / "folder";
+    fs::create_directory(sub);
+    const std::string file = (sub / "open.txt").string();
+    writeText(file, "old content");
+    fs::permissions(file,
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read
+            | fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+    fs::permissions(dir.path(), kReadOnlyDir);
+    fs::permissions(sub, kReadOnlyDir);
+    const ino_t inode = statOf(file).st_ino;
+    expectAsOrdinaryUser(
+        [&] {
+            std::string failure = differs("error", 0, writeThrough(file, "new"));
+            failure += differs("content", std::string("new"), readText(file));
+            // A writer that opens the file by name (a mapping) works in place as well.
+            const CbaseVecN<unsigned char> bytes(70000, 'm');
+            try {
+                CmapFile::write(file, bytes);
+            } catch (const CthrowBase& ex) {
+                failure += "mapped write: " + ex.getExtErrStr(false);
+            }
+            failure += differs("mapped content", std::string(70000, 'm'), readText(file));
+            failure += differs("inode", inode, statOf(file).st_ino);
+            failure += differs("entries", std::size_t(1), entryCount(sub));
+            return failure;
+        },
+        dir.path());
+    fs::permissions(sub, kAll);
+    fs::permissions(dir.path(), kAll);
+}
+
+// A file of another user, written by one who may write it but not give a new file its owner,
+// is written in place: it keeps its owner instead of becoming the writer's.
+TEST(PatomicFile, WritesInPlaceWhenTheOwnerCannotBeKept)
+{
+    if (!isSuperUser())
+        GTEST_SKIP() << "needs a file of another user, which only the super-user can make";
+    CtempDir dir;
+    fs::permissions(dir.path(), kAll);
+    const std::string file = dir.file("shared.txt");
+    writeText(file, "old");
+    fs::permissions(
+        file, kAll & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
+    const ino_t inode = statOf(file).st_ino;
+    expectAsOrdinaryUser(
+        [&] {
+            std::string failure = differs("error", 0, writeThrough(file, "new"));
+            failure += differs("content", std::string("new"), readText(file));
+            failure += differs("owner", uid_t(0), statOf(file).st_uid);
+            failure += differs("inode", inode, statOf(file).st_ino);
+            failure += differs("entries", std::size_t(1), entryCount(dir.path()));
+            return failure;
+        },
+        dir.path());
+}
+
+// The super-user saving a user's file made it the super-user's.
+TEST(PatomicFile, AReplacedFileKeepsItsOwnerGroupAndMode)
+{
+    CtempDir dir;
+    const std::string file = dir.file("mine.txt");
+    writeText(file, "old");
+    const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(file, mode);
+    if (isSuperUser()) {
+        // Flags 0: read-only (O_RDONLY), enough to change the owner through the descriptor.
+        const int fd = platform::defaultSysCalls().open(file.c_str(), 0, 0);
+        ASSERT_LE(0, fd);
+        ASSERT_EQ(0, platform::defaultSysCalls().fchown(fd, kNobody, kNobody));
+        platform::defaultSysCalls().close(fd);
+    }
+    const struct stat before = statOf(file);
+    ASSERT_EQ(0, writeThrough(file, "new"));
+    const struct stat after = statOf(file);
+    EXPECT_EQ("new", readText(file));
+    EXPECT_EQ(before.st_uid, after.st_uid);
+    EXPECT_EQ(before.st_gid, after.st_gid);
+    EXPECT_EQ(mode, fs::status(file).permissions());
+    EXPECT_NE(before.st_ino, after.st_ino) << "the file is replaced, not written in place";
+    EXPECT_EQ(1u, entryCount(dir.path()));
+}
+
+// A file with several names (hard links) was split from its other names by the replacement.
+TEST(PatomicFile, WritesAFileWithOtherNamesInPlace)
+{
+    CtempDir dir;
+    const std::string file = dir.file("a.txt");
+    const std::string other = dir.file("b.txt");
+    writeText(file, "old content");
+    fs::create_hard_link(file, other);
+
+    ASSERT_EQ(0, writeThrough(file, "new"));
+    EXPECT_EQ("new", readText(other));
+
+    const CbaseVecN<unsigned char> bytes(70000, 'm');
+    CmapFile::write(other, bytes);
+    EXPECT_EQ(std::string(70000, 'm'), readText(file));
+
+    // A copy onto another name of the source itself leaves the content as it is.
+    Ctools::ftCopyFile(file, other);
+    EXPECT_EQ(std::string(70000, 'm'), readText(file));
+
+    // Given up in place, the file stays (cut short, as a plain write leaves it).
+    {
+        platform::CatomicFile abandoned(file);
+        ASSERT_TRUE(abandoned.open());
+        EXPECT_EQ(file, abandoned.tempPath());
+    }
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_EQ(2u, fs::hard_link_count(file));
+    EXPECT_EQ(2u, entryCount(dir.path()));
+}
