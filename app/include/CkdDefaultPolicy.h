@@ -66,7 +66,7 @@ public:
     /// One record per point (record i at point i), then `buildTree`. Throws `CthrowKora3D`
     /// `ERR_MEMORY_ALLOC` with the parameter "setPoints" when the records cannot be allocated
     /// (also for 2^32 points or more) or when the build failed for a non-empty set (the failure
-    /// is logged first); an empty set gives an unbuilt tree without an exception. A build that
+    /// is logged first, as far as memory allows, and the records are released); an empty set gives an unbuilt tree without an exception. A build that
     /// stopped at `abort` is no failure: the tree stays unbuilt, nothing is thrown or logged.
     /// With `abort` already set the old tree and records are released and nothing else is done.
     void setPoints(const std::vector<T>& points);
@@ -136,6 +136,9 @@ private:
     TkdBounds rootBounds {}; ///< box of the root
 
     void allocateRecords(std::size_t count);
+    /// After a build over records: throws `ERR_MEMORY_ALLOC` ("setPoints") when it neither built
+    /// nor was stopped, releasing the records first.
+    void throwIfUnbuilt();
     void releaseRoot();
     /// The node for records lo..hi, taken from the section's range of the pool; null for one
     /// record (a leaf).

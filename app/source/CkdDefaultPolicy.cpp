@@ -724,6 +724,16 @@ const T* selectKthOn(TkdRecord<T>* rec, std::uint32_t lo, std::uint32_t hi, std:
 // slow on a busy machine (a second for 6M records).
 constexpr std::uint32_t kFillCheck = 4096;
 
+// Logs a failure of the build as far as memory allows: making the line needs memory, which may be
+// just what ran out, and the caller must still see the build's own error.
+template <class F> void logFailure(F&& write) noexcept
+{
+    try {
+        write();
+    } catch (...) {
+    }
+}
+
 [[noreturn]] void throwSetPoints()
 {
     CORE_THROW(CthrowKora3D(CthrowKora3D::ERR_MEMORY_ALLOC, std::c_empty) << "setPoints");
@@ -792,8 +802,7 @@ template <class T> void CkdDefaultPolicy<T, 3>::setPoints(const std::vector<T>& 
     // Without a tree the thinning and smoothing kernels would return nothing, and the caller
     // would replace the user's cloud with that. A cancelled build is not such a failure: the
     // caller sees its own flag set and does not run the kernel.
-    if (recordCount > 0 && !built && !stopped)
-        throwSetPoints();
+    throwIfUnbuilt();
 }
 
 template <class T> void CkdDefaultPolicy<T, 3>::setPoints(const TscanLines& lines)
@@ -819,9 +828,18 @@ template <class T> void CkdDefaultPolicy<T, 3>::setPoints(const TscanLines& line
                 ++i;
             }
         buildTree();
-        if (recordCount > 0 && !built && !stopped)
-            throwSetPoints();
+        throwIfUnbuilt();
     }
+}
+
+template <class T> void CkdDefaultPolicy<T, 3>::throwIfUnbuilt()
+{
+    if (recordCount == 0 || built || stopped)
+        return;
+    // The records go first: when memory ran out, the error needs a little of it.
+    records.reset();
+    recordCount = 0;
+    throwSetPoints();
 }
 
 // What one of the two build sections keeps to itself: its range of the pool and its counts,
@@ -861,13 +879,13 @@ template <class T> void CkdDefaultPolicy<T, 3>::buildTree()
     try {
         pool.init(n - 1, abort);
     } catch (const CthrowBase& ex) {
-        ex.getExtErrStr(true); // logs it as an Error, once
+        logFailure([&] { ex.getExtErrStr(true); }); // logs it as an Error, once
         return;
     } catch (const std::exception& ex) {
-        Clog(ClogDefs::LT_ERROR, 400) << ex.what();
+        logFailure([&] { Clog(ClogDefs::LT_ERROR, 400) << ex.what(); });
         return;
     } catch (...) {
-        Clog(ClogDefs::LT_ERROR, 400) << "allocMem(): unbekannter Fehler!";
+        logFailure([] { Clog(ClogDefs::LT_ERROR, 400) << "allocMem(): unbekannter Fehler!"; });
         return;
     }
     // Sizing the pool takes a while for a large cloud.
@@ -946,8 +964,10 @@ template <class T> void CkdDefaultPolicy<T, 3>::buildTree()
         stopped = true;
         leafCount = nodeCount = maxDepth = pointCount = 0;
     } catch (...) {
-        Clog(ClogDefs::LT_ERROR, 400) << "buildTree(): Fehler beim Erzeugen des kd-Trees!";
         releaseRoot();
+        logFailure([] {
+            Clog(ClogDefs::LT_ERROR, 400) << "buildTree(): Fehler beim Erzeugen des kd-Trees!";
+        });
     }
 }
 

@@ -20,9 +20,9 @@ using Tpoint = math::Cpoint3<float>;
 namespace {
 
 // Builds a tree over a cloud of a million points with `margin` bytes of address space left, and
-// ends the process: 0 for a tree or an out-of-memory error (the point algorithms' 25, or the
-// allocation error 2 of the system, which leaves the build from its failure logging), 2 for
-// another error of the system, 3 for std::bad_alloc, 4 when the limit could not be set.
+// ends the process: 0 for a tree or the point algorithms' out-of-memory error 25, 2 for another
+// error of the system (the allocation error 2 once escaped from the build's failure logging),
+// 3 for std::bad_alloc, 4 when the limit could not be set.
 [[noreturn]] void buildWithMarginOf(std::uint64_t margin)
 {
     const std::vector<Tpoint> cloud = testClouds::randomCloud<Tpoint>(1000000, 7);
@@ -42,8 +42,8 @@ namespace {
         code = tree.built ? 0 : 1;
     } catch (const CthrowKora3D& e) {
         code = e.getError() == CthrowKora3D::ERR_MEMORY_ALLOC ? 0 : 2;
-    } catch (const CthrowBase& e) {
-        code = e.getError() == CthrowBase::ERR_MALLOC ? 0 : 2;
+    } catch (const CthrowBase&) {
+        code = 2;
     } catch (const std::bad_alloc&) {
         code = 3;
     }
