@@ -120,7 +120,9 @@ public:
         return result;
     }
     /// Runs the worker made by `makeWorker`: resets the progress (variant), starts the progress
-    /// timer, disables the window (variant), creates the dialog, runs `prepare` (when given) on a
+    /// timer, disables the window (variant), creates the dialog (which, once shown, stays shown
+    /// through every phase of the run, also at 100 %, until `finish` or a cancel hides it; its
+    /// show delay is the toolkit's), runs `prepare` (when given) on a
     /// helper thread and waits for it, then starts slot 0 and waits until it ends. Each pass
     /// sets the dialog to the progress's percentage, handles a cancel (sets `abort` and the
     /// slot's stop flag; the frame goes on handling events until the algorithm has seen the
@@ -131,8 +133,9 @@ public:
     /// throws (after it ended) and what `Cthread::create` throws (the guard cleans up).
     void run(std::atomic<bool>& abort, const std::function<void()>& pass = {},
         const std::function<void()>& prepare = {});
-    /// After `run`: keeps the error the worker stored (`errThrow`), destroys the worker, enables
-    /// the window, stops the progress timer and sets the bar and the progress to 0.
+    /// After `run`: keeps the error the worker stored (`errThrow`), destroys the worker, hides
+    /// the dialog, enables the window, stops the progress timer and sets the bar and the
+    /// progress to 0.
     void finish();
 
     /// True when the user cancelled the run in the dialog.
@@ -189,7 +192,8 @@ public:
 
 private:
     void restore();
-    /// Sets the dialog to the progress and reports a cancel asked for since the last call.
+    /// Sets the dialog to the progress and reports whether the user cancelled it; a cancelled
+    /// dialog is left as the cancel left it (hidden).
     bool cancelAsked();
     /// One pass of waiting: handles events for `ms`.
     static void waitEvents(int ms);

@@ -165,6 +165,12 @@ void CalgRunFrame::run(std::atomic<bool>& abort, const std::function<void()>& pa
         m_dialog = std::make_unique<QProgressDialog>(shellText("Berechnung läuft..."),
             shellText("Abbrechen"), 0, 100, m_shell.window, m_variant.dialogType);
         m_dialog->setWindowModality(Qt::WindowModal);
+        // A run can count 0 to 100 % more than once on the one progress object (a tree built
+        // first, then the kernel). Reset and hidden at each 100 %, the dialog would vanish
+        // between the phases, with its cancel button, until its show delay passed again: once
+        // shown it stays until the run ends (`finish`) or the user cancels it.
+        m_dialog->setAutoReset(false);
+        m_dialog->setAutoClose(false);
     }
     // The dialog becomes visible only after its minimum duration; until then nothing else
     // keeps the user away from a window that stays enabled.
@@ -237,11 +243,16 @@ bool CalgRunFrame::cancelAsked()
 {
     if (!m_dialog)
         return false;
-    // Asked before the value is set as well: setting the maximum resets the dialog and with it
-    // the cancel flag, which would lose a cancel of a worker at 100 %.
-    const bool canceledBefore = m_dialog->wasCanceled();
-    m_dialog->setValue(static_cast<int>(m_shell.progress->getProgress()));
-    return canceledBefore || m_dialog->wasCanceled();
+    // A cancelled dialog has hidden itself; a value set now would show it again.
+    if (m_dialog->wasCanceled())
+        return true;
+    const int value = static_cast<int>(m_shell.progress->getProgress());
+    // A phase that starts again at 0 must not start the show delay of a dialog not yet shown
+    // once more; the dialog takes the phase's value as soon as it has counted a step.
+    if (value != m_dialog->minimum() || m_dialog->isVisible()
+        || m_dialog->value() <= m_dialog->minimum())
+        m_dialog->setValue(value);
+    return m_dialog->wasCanceled();
 }
 
 void CalgRunFrame::waitEvents(int ms)
@@ -302,6 +313,8 @@ void CalgRunFrame::finish()
 void CalgRunFrame::restore()
 {
     m_restored = true;
+    if (m_dialog)
+        m_dialog->hide(); // the run has ended
     m_shell.window->setEnabled(true);
     m_shell.window->update();
     m_shell.progressTimer->stop();

@@ -122,11 +122,13 @@ void CuiGLMainWindow::calcDistances(CglObjPntsXYZ<Ts>& source, CglObjPntsXYZ<Td>
         frame.showError(tr("Abstände"));
         return;
     }
-    if (frame.canceled()) {
-        // Nor are those of a cancelled run, whose unreached points found no partner.
+    if (!frame.started()) {
+        // Cancelled while the tree was built: no point was measured, nothing changes.
         frame.restoreLabels();
         return;
     }
+    // A run cancelled in the kernel shows what it finished: the points it had not reached keep
+    // -1, as points without partner, and the statistics and colours cover the finished ones.
     if (distances.empty())
         return;
     std::vector<Trgb> colors;

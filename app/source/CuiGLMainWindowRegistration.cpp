@@ -127,7 +127,8 @@ void CuiGLMainWindow::calcRegistration(
         frame.restoreLabels();
         return;
     }
-    frame.dialog()->setValue(100);
+    if (!frame.canceled())
+        frame.dialog()->setValue(100); // a value would show a cancelled dialog again
     showFigures(dock, icp);
     double rotation[9];
     double translation[3];

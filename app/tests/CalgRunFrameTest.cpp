@@ -3,10 +3,12 @@
 #include "CprogressObject.h"
 #include "Cthread.h"
 #include "CthrowBase.h"
+#include "testMainWindow.h"
 #include "testModal.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -16,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -40,6 +43,11 @@ public:
     CprogressObject* progress = nullptr;
     std::atomic<bool> abort { false };
     int steps = 3;
+    /// How often the worker counts its `steps` from 0 to 100 % (a tree it builds, then its
+    /// kernel).
+    int phases = 1;
+    /// Called on the worker's thread after every step.
+    std::function<void()> afterStep;
     int failAt = 0;
     bool waitForAbort = false;
     /// When set, the worker waits (at most 5 s, progress unchanged) until it is true.
@@ -55,12 +63,16 @@ public:
 protected:
     void threadProc(int) override
     {
-        progress->initialize(static_cast<unsigned>(steps));
-        for (int i = 1; i <= steps; ++i) {
-            if (i == failAt)
-                throw CthrowBase(CthrowBase::ERR_ARG, "test worker");
-            progress->increase();
-            done = i;
+        for (int phase = 0; phase < phases; ++phase) {
+            progress->initialize(static_cast<unsigned>(steps));
+            for (int i = 1; i <= steps; ++i) {
+                if (i == failAt)
+                    throw CthrowBase(CthrowBase::ERR_ARG, "test worker");
+                progress->increase();
+                done = i;
+                if (afterStep)
+                    afterStep();
+            }
         }
         if (holdUntil) {
             const auto end = Clock::now() + std::chrono::seconds(5);
@@ -513,6 +525,99 @@ TEST_F(CalgRunFrameTest, TheWindowRefusesInputWhileARunWaits)
     EXPECT_TRUE(window.isVisible());
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(clicks, 1);
+}
+
+// The dialog reset and hid itself whenever the progress reached 100 %: between a tree built
+// first (before the worker or by it) and the kernel it was gone, with its cancel button, until
+// its show delay had passed again. Once shown it stays through every phase until the run ends.
+TEST_F(CalgRunFrameTest, TheShownDialogStaysUntilTheRunEnds)
+{
+    const struct
+    {
+        const char* name;
+        bool prepared; ///< a tree built before the worker, else by the worker
+        int phases; ///< of the worker
+    } cases[] = { { "tree before the worker", true, 1 }, { "tree in the worker", false, 2 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testMainWindow::TdialogSampler sampler;
+        CalgRunFrame::testHook = [&sampler](CalgRunFrame& frame) { sampler.watch(frame); };
+        CalgRunFrame frame(shell, CalgRunFrame::distances);
+        auto& worker = frame.makeWorker<TtestWorker>();
+        worker.progress = &progress;
+        worker.steps = 2;
+        worker.phases = c.phases;
+        worker.afterStep = [&sampler] { sampler.await(); }; // at 50 and 100 % of each phase
+        std::function<void()> prepare;
+        if (c.prepared)
+            prepare = [&] {
+                progress.initialize(2);
+                for (int i = 0; i < 2; ++i) {
+                    progress.increase();
+                    sampler.await();
+                }
+            };
+        frame.run(worker.abort, {}, prepare);
+        const auto shown = sampler.fromFirstShown();
+        frame.finish();
+        EXPECT_FALSE(frame.dialog()->isVisible()); // the run has ended
+        EXPECT_GE(shown.size(), 10u);
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_TRUE(shown[i].shown) << i;
+            EXPECT_TRUE(shown[i].button) << i;
+        }
+        expectRestored();
+    }
+}
+
+// A cancel hid the dialog, and the frame then set the dialog's value, which showed it again
+// until the run ended. A cancelled dialog stays hidden, whether the cancel comes while the
+// worker runs or while the preparation does.
+TEST_F(CalgRunFrameTest, ACancelledDialogStaysHidden)
+{
+    for (const bool preparing : { false, true }) {
+        SCOPED_TRACE(preparing ? "while preparing" : "while running");
+        testMainWindow::TdialogSampler sampler;
+        const auto stage = preparing ? CalgRunFrame::Tstage::preparing : CalgRunFrame::Tstage::running;
+        CalgRunFrame::testHook = [&sampler, stage](CalgRunFrame& frame) {
+            sampler.watch(frame);
+            if (!sampler.canceled && frame.stage() == stage && frame.dialog()->isVisible()) {
+                frame.dialog()->cancel();
+                sampler.canceled = true;
+            }
+        };
+        const auto awaitCancel = [&sampler] {
+            const auto end = Clock::now() + std::chrono::seconds(5);
+            while (!sampler.canceled && Clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            sampler.await(10); // the frame goes on passing after the cancel
+        };
+        CalgRunFrame frame(shell, CalgRunFrame::regions);
+        auto& worker = frame.makeWorker<TtestWorker>();
+        worker.progress = &progress;
+        worker.steps = 2;
+        worker.afterStep = [&worker, &awaitCancel] {
+            if (worker.done == 1)
+                awaitCancel(); // at 50 %
+        };
+        std::function<void()> prepare;
+        if (preparing)
+            prepare = [&] {
+                progress.initialize(2);
+                progress.increase();
+                awaitCancel();
+            };
+        frame.run(worker.abort, {}, prepare);
+        frame.finish();
+        EXPECT_TRUE(sampler.canceled);
+        EXPECT_TRUE(frame.canceled());
+        int afterCancel = 0;
+        for (const auto& sample : sampler.samples)
+            afterCancel += sample.afterCancel;
+        EXPECT_GE(afterCancel, 5);
+        EXPECT_EQ(sampler.shownAfterCancel(), 0);
+        expectRestored();
+    }
 }
 
 TEST(CalgRunFrame, ReadFieldUsesTheDecimalPointAndNormalises)

@@ -12,6 +12,9 @@ namespace {
 
 using F = math::Cpoint3<float>;
 using CF = CglPointC<float, unsigned char>;
+using testMainWindow::TcancelAt;
+using testMainWindow::TdialogSampler;
+using testMainWindow::Tfrom;
 using testMainWindow::TthrowAt;
 
 class Distances : public testMainWindow::TdockTest<CuiWgtDistance, &CuiGLMainWindow::wgtDistance>
@@ -29,6 +32,15 @@ std::vector<F> line(std::initializer_list<double> xs)
     std::vector<F> points;
     for (double x : xs)
         points.emplace_back(static_cast<float>(x), 0.0f, 0.0f);
+    return points;
+}
+
+/// n points on the x axis at first, first + step, ...
+std::vector<F> line(int n, double first, double step)
+{
+    std::vector<F> points;
+    for (int i = 0; i < n; ++i)
+        points.emplace_back(static_cast<float>(first + i * step), 0.0f, 0.0f);
     return points;
 }
 
@@ -142,6 +154,109 @@ TEST_F(Distances, AStoredWorkerErrorChangesNeitherColoursNorStatistics)
         EXPECT_EQ(destination->colors[i].b, 30) << i;
     }
     EXPECT_TRUE(window->isEnabled());
+}
+
+// The dialog hid itself when the tree over the source was built (100 %) and came back only
+// after its show delay, while the kernel counted again; meanwhile there was no cancel button.
+// It stays shown, with its button, from the tree build through the kernel until the run ends.
+// The run is held at its first step and at every 100 % while the dialog is sampled.
+TEST_F(Distances, TheDialogStaysShownFromTheTreeBuildIntoTheKernel)
+{
+    addCloud(line(1000, 0, -1));
+    addCloud(line(1000, 1, 1));
+    select({ 0, 1 });
+    struct Tholder : testMainWindow::TrunSteps
+    {
+        Tholder(TdialogSampler& dialogSampler, CprogressObject& runProgress)
+            : TrunSteps(Tfrom::run)
+            , sampler(dialogSampler)
+            , progress(runProgress)
+        {
+        }
+        void onStep(int step) override
+        {
+            if (step == 1 || progress.getProgress() >= 100) {
+                ++holds;
+                sampler.await();
+            }
+        }
+        void onHook(CalgRunFrame& frame) override { sampler.watch(frame); }
+        TdialogSampler& sampler;
+        CprogressObject& progress;
+        std::atomic<int> holds { 0 };
+    };
+    TdialogSampler sampler;
+    Tholder holder(sampler, *window->progress);
+    window->progress->setHandler(&holder);
+    const auto boxes = run();
+    window->progress->setHandler(nullptr);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_GE(holder.holds.load(), 3); // the first step, the tree's 100 %, the kernel's 100 %
+    const auto shown = sampler.fromFirstShown();
+    EXPECT_GE(shown.size(), 12u);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_TRUE(shown[i].shown) << i;
+        EXPECT_TRUE(shown[i].button) << i;
+    }
+    EXPECT_EQ(dock->labelPairs->text(), "1000");
+}
+
+// A cancel in the kernel left statistics and colours as they were. It shows what the kernel
+// finished: the statistics and colours of the points measured, those not reached black (no
+// partner). A cancel in the tree build, before any point is measured, changes nothing. The
+// kernel runs on one thread, which measures in point order and is held at its 10th step (point
+// 90) until the cancel: points 0 to 90 are finished, at distances 1 to 91.
+TEST_F(Distances, ACancelInTheKernelShowsTheFinishedPoints)
+{
+    const Trgb grey { 10, 20, 30 };
+    const double deviation = std::sqrt(2 * (45.0 * 46 * 91 / 6) / 90); // of 1 .. 91
+    const struct
+    {
+        const char* name;
+        int step;
+        Tfrom from;
+        QStringList labels; // min, max, mean, deviation, pairs
+        std::size_t finished; ///< the points coloured by the ramp, from the first on
+    } cases[] = {
+        { "in the tree build", 1, Tfrom::run, { "alt", "alt", "alt", "alt", "alt" }, 0 },
+        { "in the kernel", 10, Tfrom::worker,
+            { "1", "91", "46", QString::number(deviation, 'g', 6), "91" }, 91 },
+    };
+    window->numThreads = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int first = static_cast<int>(window->glView->scene.objects.size());
+        addCloud(line(1000, 0, -1));
+        auto* destination = addCloud(line(1000, 1, 1));
+        select({ first, first + 1 });
+        for (QLabel* label : { dock->labelMin, dock->labelMax, dock->labelMean,
+                 dock->labelStdDev, dock->labelPairs })
+            label->setText("alt");
+        const unsigned char greyBytes[3] = { grey.r, grey.g, grey.b };
+        destination->setColor(greyBytes);
+        TcancelAt cancel(c.step, c.from);
+        window->progress->setHandler(&cancel);
+        const auto boxes = run();
+        window->progress->setHandler(nullptr);
+        EXPECT_TRUE(cancel.reached);
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(statistics(), c.labels);
+        ASSERT_EQ(destination->colors.size(), 1000u);
+        const auto same = [](const Trgb& a, const Trgb& b) {
+            return a.r == b.r && a.g == b.g && a.b == b.b;
+        };
+        if (c.finished == 0) {
+            for (std::size_t i = 0; i < 1000; ++i)
+                EXPECT_TRUE(same(destination->colors[i], grey)) << i;
+        } else {
+            EXPECT_TRUE(same(destination->colors[0], Trgb { 0, 0, 255 }));
+            EXPECT_TRUE(same(destination->colors[c.finished - 1], Trgb { 255, 0, 0 }));
+            for (std::size_t i = c.finished; i < 1000; ++i)
+                EXPECT_TRUE(same(destination->colors[i], Trgb { 0, 0, 0 })) << i;
+        }
+        EXPECT_TRUE(window->isEnabled());
+        EXPECT_EQ(window->progressBar->value(), 0);
+    }
 }
 
 } // namespace

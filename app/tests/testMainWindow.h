@@ -19,7 +19,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProgressBar>
+#include <QPointer>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -226,6 +228,73 @@ struct TanswerProbe : TrunSteps
     qint64 firedMs = -1;
     bool running = false;
     bool firedWhileRunning = false;
+};
+
+/// Samples the progress dialog of a run every 20 ms on the GUI thread (whenever it handles
+/// events), from the run's first test hook until the dialog goes. `watch` in the frame's test
+/// hook takes the dialog and lets it show at its first value instead of after the toolkit's
+/// show delay; `await` lets a worker hold its step until the GUI thread has sampled a while.
+struct TdialogSampler
+{
+    struct Tsample
+    {
+        bool shown; ///< the dialog was visible
+        bool button; ///< ... and its cancel button too
+        bool afterCancel; ///< taken after `canceled` was set
+    };
+    TdialogSampler()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (dialog) {
+                const auto* button = dialog->findChild<QPushButton*>();
+                samples.push_back(
+                    { dialog->isVisible(), button && button->isVisible(), canceled.load() });
+            }
+            ++ticks;
+        });
+        timer.start(20);
+    }
+    /// For the frame's test hook: takes the run's dialog (once) and sets its show delay to 0.
+    void watch(CalgRunFrame& frame)
+    {
+        if (dialog || !frame.dialog())
+            return;
+        dialog = frame.dialog();
+        dialog->setMinimumDuration(0);
+    }
+    /// Waits (on a thread other than the GUI thread) until `count` more samples were due, at
+    /// most 5 s.
+    void await(int count = 5) const
+    {
+        const int until = ticks.load() + count;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (ticks.load() < until && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    /// The samples from the first one that found the dialog shown: every one must find it
+    /// shown with its cancel button, else the dialog went away during the run. Empty when the
+    /// dialog was never seen.
+    std::vector<Tsample> fromFirstShown() const
+    {
+        auto first = samples.begin();
+        while (first != samples.end() && !first->shown)
+            ++first;
+        return { first, samples.end() };
+    }
+    /// How many samples after the cancel found the dialog shown.
+    int shownAfterCancel() const
+    {
+        int n = 0;
+        for (const Tsample& s : samples)
+            n += s.afterCancel && s.shown;
+        return n;
+    }
+
+    QTimer timer;
+    QPointer<QProgressDialog> dialog;
+    std::vector<Tsample> samples;
+    std::atomic<int> ticks { 0 };
+    std::atomic<bool> canceled { false };
 };
 
 /// Asserts that `boxes` is one warning titled `title` with `text`.
