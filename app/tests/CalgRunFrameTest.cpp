@@ -578,7 +578,8 @@ TEST_F(CalgRunFrameTest, ACancelledDialogStaysHidden)
     for (const bool preparing : { false, true }) {
         SCOPED_TRACE(preparing ? "while preparing" : "while running");
         testMainWindow::TdialogSampler sampler;
-        const auto stage = preparing ? CalgRunFrame::Tstage::preparing : CalgRunFrame::Tstage::running;
+        const auto stage
+            = preparing ? CalgRunFrame::Tstage::preparing : CalgRunFrame::Tstage::running;
         CalgRunFrame::testHook = [&sampler, stage](CalgRunFrame& frame) {
             sampler.watch(frame);
             if (!sampler.canceled && frame.stage() == stage && frame.dialog()->isVisible()) {

@@ -229,8 +229,8 @@ TEST_F(Distances, ACancelInTheKernelShowsTheFinishedPoints)
         addCloud(line(1000, 0, -1));
         auto* destination = addCloud(line(1000, 1, 1));
         select({ first, first + 1 });
-        for (QLabel* label : { dock->labelMin, dock->labelMax, dock->labelMean,
-                 dock->labelStdDev, dock->labelPairs })
+        for (QLabel* label : { dock->labelMin, dock->labelMax, dock->labelMean, dock->labelStdDev,
+                 dock->labelPairs })
             label->setText("alt");
         const unsigned char greyBytes[3] = { grey.r, grey.g, grey.b };
         destination->setColor(greyBytes);
@@ -242,9 +242,8 @@ TEST_F(Distances, ACancelInTheKernelShowsTheFinishedPoints)
         EXPECT_TRUE(boxes.empty());
         EXPECT_EQ(statistics(), c.labels);
         ASSERT_EQ(destination->colors.size(), 1000u);
-        const auto same = [](const Trgb& a, const Trgb& b) {
-            return a.r == b.r && a.g == b.g && a.b == b.b;
-        };
+        const auto same
+            = [](const Trgb& a, const Trgb& b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
         if (c.finished == 0) {
             for (std::size_t i = 0; i < 1000; ++i)
                 EXPECT_TRUE(same(destination->colors[i], grey)) << i;

@@ -18,8 +18,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProgressBar>
 #include <QPointer>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
