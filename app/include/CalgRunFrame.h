@@ -120,17 +120,18 @@ public:
         return result;
     }
     /// Runs the worker made by `makeWorker`: resets the progress (variant), starts the progress
-    /// timer, disables the window (variant), creates the dialog (which, once shown, stays shown
-    /// through every phase of the run, also at 100 %, until `finish` or a cancel hides it; its
-    /// show delay is the toolkit's), runs `prepare` (when given) on a
-    /// helper thread and waits for it, then starts slot 0 and waits until it ends. Each pass
-    /// sets the dialog to the progress's percentage, handles a cancel (sets `abort` and the
-    /// slot's stop flag; the frame goes on handling events until the algorithm has seen the
-    /// flag and returned), waits one pass long while handling events and then calls `pass` (the
-    /// driver's own work, may be empty). `abort` is the flag the worker's algorithm polls; hand
-    /// it to a tree that `prepare` builds, so that a cancel ends the build early. A cancel
-    /// during `prepare` leaves the worker unstarted (`started()` false). Throws what `prepare`
-    /// throws (after it ended) and what `Cthread::create` throws (the guard cleans up).
+    /// timer, disables the window (variant), creates the dialog, runs `prepare` (when given) on a
+    /// helper thread and waits for it, then starts slot 0 and waits until it ends. The dialog
+    /// shows itself after the toolkit's show delay and, once shown, stays shown through every
+    /// phase of the run (a tree, then the kernel, each counting to 100 %) until `finish`; a
+    /// cancel hides it for good. Each pass sets the dialog to the progress's percentage,
+    /// handles a cancel (sets `abort` and the slot's stop flag; the frame goes on handling
+    /// events until the algorithm has seen the flag and returned), waits one pass long while
+    /// handling events and then calls `pass` (the driver's own work, may be empty). `abort` is
+    /// the flag the worker's algorithm polls; hand it to a tree that `prepare` builds, so that a
+    /// cancel ends the build early. A cancel during `prepare` leaves the worker unstarted
+    /// (`started()` false). Throws what `prepare` throws (after it ended) and what
+    /// `Cthread::create` throws (the guard cleans up).
     void run(std::atomic<bool>& abort, const std::function<void()>& pass = {},
         const std::function<void()>& prepare = {});
     /// After `run`: keeps the error the worker stored (`errThrow`), destroys the worker, hides
