@@ -269,12 +269,12 @@ TEST_F(LongRuns, TheWindowAnswersFromTheStart)
 
 // A cancel during the tree build was lost (the kernel cleared the flag when it started) and the
 // whole run went on. A cancel while the tree is built and one while the kernel runs both end
-// the run without an error box, and leave every cloud and the dock's labels as they were.
-// Registration and region detection keep what their kernel had reached (the motion of finished
-// iterations, the regions found), as their commands always did after a cancel; a cancel in
-// their tree build changes nothing. Smoothing and region detection build their tree in the
-// worker without progress steps: their cancel comes right after the start, while the worker
-// builds it.
+// the run without an error box; a cancel in the tree build leaves every cloud and the dock's
+// labels as they were, and so does a cancel in the kernels of smoothing and thinning.
+// Registration, distances and region detection keep what their kernel had reached (the motion
+// of finished iterations, the distances measured, the regions found). Smoothing and region
+// detection build their tree in the worker without progress steps: their cancel comes right
+// after the start, while the worker builds it.
 TEST_F(LongRuns, ACancelInTheTreeBuildOrTheKernelEndsTheRun)
 {
     const struct
@@ -288,7 +288,7 @@ TEST_F(LongRuns, ACancelInTheTreeBuildOrTheKernelEndsTheRun)
         { Tcommand::registration, "tree", 10, Tfrom::run, false },
         { Tcommand::registration, "kernel", 1, Tfrom::worker, true },
         { Tcommand::distances, "tree", 10, Tfrom::run, false },
-        { Tcommand::distances, "kernel", 10, Tfrom::worker, false },
+        { Tcommand::distances, "kernel", 10, Tfrom::worker, true },
         { Tcommand::smoothing, "tree", 0, Tfrom::worker, false },
         { Tcommand::smoothing, "kernel", 10, Tfrom::worker, false },
         { Tcommand::thinning, "tree", 10, Tfrom::worker, false },
