@@ -19,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
@@ -28,10 +29,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -235,6 +238,45 @@ TEST_F(MainWindow, ClosingWritesTheSettingsBesideTheProgram)
     // The next start restores the geometry.
     CuiGLMainWindow again(Qt::WindowFlags(), dir.path().string(), "");
     EXPECT_EQ(again.size(), size);
+}
+
+// A close through the window's close button destroyed the native windows, which hid every tool
+// bar and dock, and the destructor stored that: every later start showed no tool bar.
+TEST_F(MainWindow, EitherWayOfClosingKeepsTheToolBarsForTheNextStart)
+{
+    const auto closeBox = [](CuiGLMainWindow& w) {
+        // What the window system's close request does: the close event goes to the native window.
+        QCloseEvent close;
+        QApplication::sendEvent(w.windowHandle(), &close);
+        EXPECT_TRUE(close.isAccepted());
+    };
+    const auto quitAction = [](CuiGLMainWindow& w) { w.actionQuit->trigger(); };
+    const std::pair<const char*, std::function<void(CuiGLMainWindow&)>> ways[]
+        = { { "close box", closeBox }, { "Beenden", quitAction } };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.first);
+        std::remove(dir.file("config.ini").c_str());
+        if (!window) {
+            window = std::make_unique<CuiGLMainWindow>(Qt::WindowFlags(), dir.path().string(), "");
+            window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        }
+        way.second(*window);
+        QApplication::processEvents();
+        EXPECT_FALSE(window->isVisible());
+        window.reset();
+
+        CuiGLMainWindow again(Qt::WindowFlags(), dir.path().string(), "");
+        again.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+        for (QWidget* bar : std::initializer_list<QWidget*> { again.toolBarMain,
+                 again.toolBarSelection, again.toolBarViewing, again.wgtObjectTree }) {
+            SCOPED_TRACE(bar->objectName().toStdString());
+            EXPECT_TRUE(bar->isVisible());
+        }
+        EXPECT_EQ(again.toolBarArea(again.toolBarSelection), Qt::LeftToolBarArea);
+        EXPECT_EQ(again.dockWidgetArea(again.wgtObjectTree), Qt::RightDockWidgetArea);
+    }
 }
 
 // Closing the window used to leave the objects of its scene undeleted.
