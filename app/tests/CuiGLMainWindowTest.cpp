@@ -29,6 +29,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -301,6 +302,34 @@ TEST_F(MainWindow, ClosingDeletesTheObjectsOfTheScene)
     ASSERT_EQ(window->glView->scene.objects.size(), 2u);
     window.reset();
     EXPECT_EQ(deleted, 2);
+}
+
+// Point files with coordinates near 1e308 (beyond single precision, so infinite in the loaded
+// cloud) showed "nan" or 0 for every extent in the object tree's info.
+TEST_F(MainWindow, TheInfoOfALoadedCloudShowsExtentsBeyondSinglePrecisionAsInf)
+{
+    const struct
+    {
+        const char* text;
+        const char* info;
+    } cases[] = {
+        { "1e308 1e308 1e308\n0.9e308 0.95e308 0.92e308\n",
+            "points: 2\ndx: inf\ndy: inf\ndz: inf" },
+        { "1e308 1 1\n-1e308 2 2\n0 1.5 1\n", "points: 3\ndx: inf\ndy: 1.000000\ndz: 1.000000" },
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string file = dir.file("wolke" + std::to_string(index) + ".xyz");
+        std::ofstream(file) << c.text;
+        window->fileList = QStringList { QFile::decodeName(file.c_str()) };
+        window->actionLoadFile->trigger();
+        QTreeWidget* tree = window->wgtObjectTree->treeWidget;
+        ASSERT_EQ(tree->topLevelItemCount(), index + 1);
+        tree->clearSelection();
+        tree->topLevelItem(index++)->setSelected(true);
+        EXPECT_EQ(window->wgtObjectTree->labelInfo->text().toStdString(), c.info);
+    }
 }
 
 TEST(MainWindowStart, AFileArgumentIsInTheLoadListBeforeTheWindowIsShown)
