@@ -63,8 +63,9 @@ TEST(CappConfig, ByteTextRoundTrips)
         SCOPED_TRACE(c.text);
         const QByteArray bytes(
             reinterpret_cast<const char*>(c.bytes.data()), static_cast<int>(c.bytes.size()));
-        if (c.encodes)
+        if (c.encodes) {
             EXPECT_EQ(byteArrayToString(bytes), c.text);
+        }
         EXPECT_EQ(stringToByteArray(c.text), bytes);
     }
 }
