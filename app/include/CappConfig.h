@@ -24,8 +24,14 @@ public:
     /// the values), sends every log message unbuffered to standard output when `showConsole`,
     /// and restores the window's geometry and state from their byte texts.
     void start(const std::string& appDir, QMainWindow& window);
-    /// Takes the window's geometry and state and writes the set into "config.ini" in `appDir`,
-    /// keeping the file's other blocks; logs "could not write properties!" on failure.
+    /// Takes the window's geometry and state into their byte texts now, as the window is being
+    /// closed: a close through the window system then destroys the native windows, which hides
+    /// every tool bar and dock, so taking them later would store a layout the user never saw.
+    void takeLayout(const QMainWindow& window);
+    /// Writes the set into "config.ini" in `appDir`, keeping the file's other blocks; logs "could
+    /// not write properties!" on failure. The window's geometry and state are those `takeLayout`
+    /// took when the window was last closed; a window still shown (or never closed) gives them
+    /// now.
     void end(const std::string& appDir, QMainWindow& window);
 
     /// True when the configuration file can hold `value`: its string items have no escapes, so
@@ -43,6 +49,10 @@ public:
     bool showConsole;
     std::string mainWinGeometry;
     std::string mainWinState;
+
+private:
+    /// `takeLayout` has taken the layout of the closed window.
+    bool m_layoutTaken = false;
 };
 
 /// Each byte as a signed 8-bit number in decimal followed by one blank ("" for no bytes).

@@ -63,8 +63,11 @@ public:
     /// Recomputes from `points`: the selection (cleared, one bit per point), the colour array's
     /// length (new entries get the point's unselected colour), the axis-aligned box and its
     /// corners, the centroid, the oriented box, the info text and the draw step. The box holds
-    /// the points whose coordinates are all finite (NaN when there is none). An empty cloud
-    /// logs the Warning "EMPTY CglPntObject::calcObjParam()" and changes nothing.
+    /// the points whose coordinates are all finite (NaN when there is none). The info text's
+    /// extents span, per axis, every coordinate that is a number; one is "inf" where a
+    /// coordinate is infinite (beyond the point type's range) or the difference overflows, and
+    /// "nan" only for an axis without any number. An empty cloud logs the Warning
+    /// "EMPTY CglPntObject::calcObjParam()" and changes nothing.
     void calcObjParam();
 
     /// The draw step of a cloud of n points: 1 up to 5,000,000 points, else n / 5,000,000

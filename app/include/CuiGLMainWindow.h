@@ -28,6 +28,7 @@ class CuiWgtSmoothing;
 class CuiWgtThinning;
 class CversionInfo;
 class QActionGroup;
+class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
 class QProgressBar;
@@ -93,6 +94,9 @@ protected:
     /// Escape prints "main::ESC" and goes to the view (it breaks off a mouse selection); every
     /// other key is dropped.
     void keyPressEvent(QKeyEvent* e) override;
+    /// An accepted close takes the window's geometry and tool-bar and dock layout for the
+    /// settings, before a close through the window system hides the tool bars and docks.
+    void closeEvent(QCloseEvent* event) override;
 
 private slots:
     /// The view's mouse selection has ended: the four selection actions unchecked and enabled,

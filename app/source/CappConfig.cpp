@@ -54,10 +54,18 @@ void CappConfig::start(const std::string& appDir, QMainWindow& window)
         window.restoreState(stringToByteArray(mainWinState), 0);
 }
 
-void CappConfig::end(const std::string& appDir, QMainWindow& window)
+void CappConfig::takeLayout(const QMainWindow& window)
 {
     mainWinGeometry = byteArrayToString(window.saveGeometry());
     mainWinState = byteArrayToString(window.saveState(0));
+    m_layoutTaken = true;
+}
+
+void CappConfig::end(const std::string& appDir, QMainWindow& window)
+{
+    // A window that is shown again after its close has a layout of its own again.
+    if (!m_layoutTaken || window.isVisible())
+        takeLayout(window);
     try {
         Cproperty_io(*this).write(configFile(appDir), false);
     } catch (...) {

@@ -35,6 +35,19 @@ void appendFixed(std::string& out, double v)
     out.append(buffer, r.ptr);
 }
 
+// The extent of one axis for the info text, from the smallest and largest coordinate that is a
+// number (`seen` false when the axis has none: NaN). An infinite coordinate is a value beyond the
+// point type's range (a float read from 1e308), so its axis's extent overflows too: infinite, as
+// is a difference beyond the largest double.
+double infoExtent(bool seen, double lo, double hi)
+{
+    if (!seen)
+        return std::numeric_limits<double>::quiet_NaN();
+    if (std::isinf(lo) || std::isinf(hi))
+        return std::numeric_limits<double>::infinity();
+    return hi - lo;
+}
+
 } // namespace
 
 template <class T>
@@ -235,8 +248,20 @@ template <class T> void CglObjPntsXYZ<T>::calcObjParam()
     S lo[3] = { inf, inf, inf };
     S hi[3] = { -inf, -inf, -inf };
     bool any = false;
+    // The info text's extents span every coordinate that is a number, per axis: leaving out the
+    // points with an infinite coordinate would show 0 or NaN for a cloud that spans far more.
+    S axisLo[3] = { inf, inf, inf };
+    S axisHi[3] = { -inf, -inf, -inf };
+    bool seen[3] = { false, false, false };
     for (const T& p : points) {
         const S c[3] = { p.x, p.y, p.z };
+        for (int k = 0; k < 3; ++k) {
+            if (std::isnan(c[k]))
+                continue;
+            seen[k] = true;
+            axisLo[k] = std::min(axisLo[k], c[k]);
+            axisHi[k] = std::max(axisHi[k], c[k]);
+        }
         if (!(std::isfinite(c[0]) && std::isfinite(c[1]) && std::isfinite(c[2])))
             continue;
         any = true;
@@ -263,12 +288,12 @@ template <class T> void CglObjPntsXYZ<T>::calcObjParam()
 
     setBoxCorners(boxCorners, minPoint, maxPoint);
 
-    std::string text = "points: " + std::to_string(n) + "\ndx: ";
-    appendFixed(text, maxPoint.x - minPoint.x);
-    text += "\ndy: ";
-    appendFixed(text, maxPoint.y - minPoint.y);
-    text += "\ndz: ";
-    appendFixed(text, maxPoint.z - minPoint.z);
+    std::string text = "points: " + std::to_string(n);
+    const char* const labels[3] = { "\ndx: ", "\ndy: ", "\ndz: " };
+    for (int k = 0; k < 3; ++k) {
+        text += labels[k];
+        appendFixed(text, infoExtent(seen[k], axisLo[k], axisHi[k]));
+    }
     info = std::move(text);
 
     drawStep = drawStepFor(n);

@@ -17,6 +17,7 @@
 #include "appResources.h"
 
 #include <QActionGroup>
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -157,6 +158,16 @@ void CuiGLMainWindow::keyPressEvent(QKeyEvent* e)
     } catch (...) {
         reportError(tr("Talvor Wendra"));
     }
+}
+
+void CuiGLMainWindow::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+    // The close box's close goes on to destroy the native windows (the view is one, so the
+    // tool bars and docks have their own too), and that hides each of them: the layout is
+    // taken now, as the user sees it, for both the close box and "Beenden".
+    if (event->isAccepted())
+        appConfig.takeLayout(*this);
 }
 
 void CuiGLMainWindow::reportError(const QString& title)

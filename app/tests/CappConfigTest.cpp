@@ -63,8 +63,9 @@ TEST(CappConfig, ByteTextRoundTrips)
         SCOPED_TRACE(c.text);
         const QByteArray bytes(
             reinterpret_cast<const char*>(c.bytes.data()), static_cast<int>(c.bytes.size()));
-        if (c.encodes)
+        if (c.encodes) {
             EXPECT_EQ(byteArrayToString(bytes), c.text);
+        }
         EXPECT_EQ(stringToByteArray(c.text), bytes);
     }
 }
@@ -143,6 +144,39 @@ TEST(CappConfig, TheNextStartRestoresTheGeometryAndToolBars)
     config.start(dir.path().string(), window);
     EXPECT_EQ(window.size(), QSize(512, 384));
     EXPECT_EQ(window.toolBarArea(bar), Qt::LeftToolBarArea);
+}
+
+// The layout taken when the window is closed is written, even when its tool bars are hidden
+// afterwards (as a close through the window system does); a window shown again gives its own.
+TEST(CappConfig, WritesTheLayoutTakenAtTheCloseUnlessTheWindowIsShownAgain)
+{
+    const auto withBar = [](QMainWindow& window) {
+        auto* bar = new QToolBar(QStringLiteral("leiste"));
+        bar->setObjectName(QStringLiteral("leiste"));
+        window.addToolBar(Qt::LeftToolBarArea, bar);
+        return bar;
+    };
+    for (const bool shownAgain : { false, true }) {
+        SCOPED_TRACE(shownAgain ? "shown again" : "closed");
+        testFiles::CtempDir dir;
+        {
+            CappConfig config;
+            QMainWindow window;
+            QToolBar* bar = withBar(window);
+            window.show();
+            config.takeLayout(window);
+            window.hide();
+            bar->hide();
+            if (shownAgain)
+                window.show();
+            config.end(dir.path().string(), window);
+        }
+        CappConfig config;
+        QMainWindow window;
+        QToolBar* bar = withBar(window);
+        config.start(dir.path().string(), window);
+        EXPECT_EQ(bar->isHidden(), shownAgain);
+    }
 }
 
 TEST(CappConfig, AnUnwritableFileIsOnlyLogged)

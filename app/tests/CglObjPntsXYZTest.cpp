@@ -315,6 +315,59 @@ TEST(CglObjPntsXYZ, NonFinitePointsStayOutOfTheBox)
     EXPECT_TRUE(std::isnan(o.maxPoint.z));
 }
 
+// A float cloud read from values near 1e308 (infinite in float) showed the extents "nan", and
+// one whose x reached ±1e308 showed 0 for every axis, the points with an infinite x being left
+// out. Each extent is now the cloud's own, "inf" where it overflows; the box stays finite.
+TEST(CglObjPntsXYZ, InfoShowsEveryExtentAndInfWhereItOverflows)
+{
+    const float finf = std::numeric_limits<float>::infinity(); // a float read from 1e308
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const auto info = [](auto points) {
+        CglObjPntsXYZ<typename decltype(points)::value_type> o;
+        o.setPoints(points);
+        return o.getInfo();
+    };
+    const std::string huge = std::to_string(1e308 - 0.9e308); // the C locale's "%lf"
+    struct Tcase
+    {
+        const char* name;
+        std::string info;
+        std::string expected;
+    };
+    const Tcase cases[] = {
+        { "float, all beyond its range",
+            info(std::vector<P3f> { { finf, finf, finf }, { finf, finf, finf } }),
+            "points: 2\ndx: inf\ndy: inf\ndz: inf" },
+        { "float, x at both ends beyond its range",
+            info(std::vector<PCf> {
+                PCf(finf, 1, 1, 0, 0, 0), PCf(-finf, 2, 2, 0, 0, 0), PCf(0, 1.5f, 1, 0, 0, 0) }),
+            "points: 3\ndx: inf\ndy: 1.000000\ndz: 1.000000" },
+        { "double near the largest",
+            info(std::vector<math::Cpoint3<double>> {
+                { 1e308, 1e308, 1e308 }, { 0.9e308, 0.9e308, 0.9e308 } }),
+            "points: 2\ndx: " + huge + "\ndy: " + huge + "\ndz: " + huge },
+        { "double from -1e308 to 1e308",
+            info(std::vector<PCd> { PCd(1e308, 1, 1), PCd(-1e308, 2, 2) }),
+            "points: 2\ndx: inf\ndy: 1.000000\ndz: 1.000000" },
+        { "NaN coordinates left out",
+            info(std::vector<PCd> { PCd(nan, 0, 0), PCd(1, 2, 3), PCd(4, nan, 5) }),
+            "points: 3\ndx: 3.000000\ndy: 2.000000\ndz: 5.000000" },
+        { "an axis without a number", info(std::vector<PCd> { PCd(nan, 0, 0), PCd(nan, 1, 2) }),
+            "points: 2\ndx: nan\ndy: 1.000000\ndz: 2.000000" },
+    };
+    for (const Tcase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.info, c.expected);
+    }
+
+    // The box still holds only the points whose coordinates are all finite.
+    CglObjPntsXYZ<PCf> o;
+    std::vector<PCf> pts { PCf(finf, 1, 1, 0, 0, 0), PCf(0, 1.5f, 1, 0, 0, 0) };
+    o.setPoints(pts);
+    EXPECT_EQ(o.minPoint, math::Cpoint3<double>(0, 1.5, 1));
+    EXPECT_EQ(o.maxPoint, math::Cpoint3<double>(0, 1.5, 1));
+}
+
 TEST(CglObjPntsXYZ, EmptyCloudWarnsAndKeepsItsDerivedData)
 {
     TlogRecorder log;

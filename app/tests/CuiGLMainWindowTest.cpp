@@ -19,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
@@ -28,10 +29,13 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeWidget>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -237,6 +241,45 @@ TEST_F(MainWindow, ClosingWritesTheSettingsBesideTheProgram)
     EXPECT_EQ(again.size(), size);
 }
 
+// A close through the window's close button destroyed the native windows, which hid every tool
+// bar and dock, and the destructor stored that: every later start showed no tool bar.
+TEST_F(MainWindow, EitherWayOfClosingKeepsTheToolBarsForTheNextStart)
+{
+    const auto closeBox = [](CuiGLMainWindow& w) {
+        // What the window system's close request does: the close event goes to the native window.
+        QCloseEvent close;
+        QApplication::sendEvent(w.windowHandle(), &close);
+        EXPECT_TRUE(close.isAccepted());
+    };
+    const auto quitAction = [](CuiGLMainWindow& w) { w.actionQuit->trigger(); };
+    const std::pair<const char*, std::function<void(CuiGLMainWindow&)>> ways[]
+        = { { "close box", closeBox }, { "Beenden", quitAction } };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.first);
+        std::remove(dir.file("config.ini").c_str());
+        if (!window) {
+            window = std::make_unique<CuiGLMainWindow>(Qt::WindowFlags(), dir.path().string(), "");
+            window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        }
+        way.second(*window);
+        QApplication::processEvents();
+        EXPECT_FALSE(window->isVisible());
+        window.reset();
+
+        CuiGLMainWindow again(Qt::WindowFlags(), dir.path().string(), "");
+        again.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+        for (QWidget* bar : std::initializer_list<QWidget*> { again.toolBarMain,
+                 again.toolBarSelection, again.toolBarViewing, again.wgtObjectTree }) {
+            SCOPED_TRACE(bar->objectName().toStdString());
+            EXPECT_TRUE(bar->isVisible());
+        }
+        EXPECT_EQ(again.toolBarArea(again.toolBarSelection), Qt::LeftToolBarArea);
+        EXPECT_EQ(again.dockWidgetArea(again.wgtObjectTree), Qt::RightDockWidgetArea);
+    }
+}
+
 // Closing the window used to leave the objects of its scene undeleted.
 TEST_F(MainWindow, ClosingDeletesTheObjectsOfTheScene)
 {
@@ -259,6 +302,34 @@ TEST_F(MainWindow, ClosingDeletesTheObjectsOfTheScene)
     ASSERT_EQ(window->glView->scene.objects.size(), 2u);
     window.reset();
     EXPECT_EQ(deleted, 2);
+}
+
+// Point files with coordinates near 1e308 (beyond single precision, so infinite in the loaded
+// cloud) showed "nan" or 0 for every extent in the object tree's info.
+TEST_F(MainWindow, TheInfoOfALoadedCloudShowsExtentsBeyondSinglePrecisionAsInf)
+{
+    const struct
+    {
+        const char* text;
+        const char* info;
+    } cases[] = {
+        { "1e308 1e308 1e308\n0.9e308 0.95e308 0.92e308\n",
+            "points: 2\ndx: inf\ndy: inf\ndz: inf" },
+        { "1e308 1 1\n-1e308 2 2\n0 1.5 1\n", "points: 3\ndx: inf\ndy: 1.000000\ndz: 1.000000" },
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string file = dir.file("wolke" + std::to_string(index) + ".xyz");
+        std::ofstream(file) << c.text;
+        window->fileList = QStringList { QFile::decodeName(file.c_str()) };
+        window->actionLoadFile->trigger();
+        QTreeWidget* tree = window->wgtObjectTree->treeWidget;
+        ASSERT_EQ(tree->topLevelItemCount(), index + 1);
+        tree->clearSelection();
+        tree->topLevelItem(index++)->setSelected(true);
+        EXPECT_EQ(window->wgtObjectTree->labelInfo->text().toStdString(), c.info);
+    }
 }
 
 TEST(MainWindowStart, AFileArgumentIsInTheLoadListBeforeTheWindowIsShown)
