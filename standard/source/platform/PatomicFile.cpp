@@ -60,8 +60,9 @@ struct CatomicFile::Cimpl
     mode_t mode = 0;
     bool inPlace = false; // the target itself is written (tempPath is finalPath)
 
-    /// Creates the temporary file beside the target; 0 or the error number.
-    int createTemp(std::string base, const std::string& dir);
+    /// Creates the temporary file beside the target with the permission bits `mode` (less the
+    /// umask); 0 or the error number.
+    int createTemp(std::string base, const std::string& dir, mode_t mode);
     /// Gives the temporary file the owner and group of `existing`; false when not allowed.
     bool keepOwner(const struct stat& existing);
     /// `commit` of an in-place write.
@@ -119,9 +120,12 @@ bool CatomicFile::open()
         }
     }
     // A file with other names stays one file with them only when it is written in place.
+    // A file that replaces another, or gets permissions of its own, starts readable by its
+    // owner only and gets its mode at `commit`: until then nobody the old file or the chosen
+    // permissions shut out can read it, nor a temporary file a killed writer leaves behind.
     int tempError = 0;
     if (!regular || existing.st_nlink <= 1)
-        tempError = d.createTemp(base, dir);
+        tempError = d.createTemp(base, dir, regular || d.modeSet ? 0600 : 0666);
     if (d.fd >= 0 && regular && !d.keepOwner(existing)) {
         discard();
         tempError = EPERM;
@@ -148,7 +152,7 @@ bool CatomicFile::open()
     return true;
 }
 
-int CatomicFile::Cimpl::createTemp(std::string base, const std::string& dir)
+int CatomicFile::Cimpl::createTemp(std::string base, const std::string& dir, mode_t mode)
 {
     Cimpl& d = *this;
     // A hidden name beside the target: listings skip it, and a rename within one directory
@@ -158,7 +162,7 @@ int CatomicFile::Cimpl::createTemp(std::string base, const std::string& dir)
     const std::string prefix = dir + "." + base + ".~" + std::to_string(::getpid()) + "_";
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string candidate = prefix + std::to_string(s_counter.fetch_add(1));
-        const int fd = sysCalls().open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        const int fd = sysCalls().open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode);
         if (fd >= 0) {
             d.fd = fd;
             d.tempPath = candidate;
