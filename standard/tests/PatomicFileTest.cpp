@@ -13,6 +13,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,41 @@ constexpr fs::perms kAll = fs::perms::all;
 constexpr fs::perms kReadOnlyDir = fs::perms::owner_read | fs::perms::owner_exec
     | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
     | fs::perms::others_exec;
+
+// Watches every file opened in `watchedDir()`: the permission bits each had when it was opened
+// and at every write into it are collected in `watchedModes()`.
+std::string& watchedDir()
+{
+    static std::string dir;
+    return dir;
+}
+
+std::vector<unsigned>& watchedModes()
+{
+    static std::vector<unsigned> modes;
+    return modes;
+}
+
+void watchMode(int fd)
+{
+    struct stat info = {};
+    if (platform::defaultSysCalls().fstat(fd, &info) == 0)
+        watchedModes().push_back(info.st_mode & 07777u);
+}
+
+int openWatched(const char* path, int flags, mode_t mode)
+{
+    const int fd = platform::defaultSysCalls().open(path, flags, mode);
+    if (fd >= 0 && std::string(path).rfind(watchedDir(), 0) == 0)
+        watchMode(fd);
+    return fd;
+}
+
+ssize_t writeWatched(int fd, const void* data, size_t size)
+{
+    watchMode(fd);
+    return platform::defaultSysCalls().write(fd, data, size);
+}
 
 } // namespace
 
@@ -210,4 +246,36 @@ TEST(PatomicFile, WritesAFileWithOtherNamesInPlace)
     EXPECT_TRUE(fs::exists(file));
     EXPECT_EQ(2u, fs::hard_link_count(file));
     EXPECT_EQ(2u, entryCount(dir.path()));
+}
+
+// The temporary file that replaced a private file was readable by others (0666 less the
+// umask) until the commit, and stayed so when the writer was killed.
+TEST(PatomicFile, NoFileOfAPrivateFilesReplacementIsReadableByOthers)
+{
+    testSupport::CsysCallsRestore restore;
+    CtempDir dir;
+    const std::string file = dir.file("private.txt");
+    writeText(file, "old");
+    const fs::perms privateMode = fs::perms::owner_read | fs::perms::owner_write;
+    fs::permissions(file, privateMode);
+    watchedDir() = dir.path().string() + "/";
+    watchedModes().clear();
+    platform::sysCalls().open = &openWatched;
+    platform::sysCalls().write = &writeWatched;
+
+    ASSERT_EQ(0, writeThrough(file, "new"));
+    CmapFile::write(file, CbaseVecN<unsigned char>(70000, 'm')); // opens it by name
+    {
+        platform::CatomicFile abandoned(file);
+        ASSERT_TRUE(abandoned.open());
+        ASSERT_TRUE(abandoned.write("x", 1));
+    }
+    platform::sysCalls() = platform::defaultSysCalls();
+
+    ASSERT_LE(5u, watchedModes().size()); // each writer's files, opened and written
+    for (const unsigned mode : watchedModes())
+        EXPECT_EQ(0u, mode & 077u) << std::oct << mode;
+    EXPECT_EQ(privateMode, fs::status(file).permissions());
+    EXPECT_EQ(std::string(70000, 'm'), readText(file));
+    EXPECT_EQ(1u, entryCount(dir.path()));
 }
