@@ -5,7 +5,9 @@
 // the disk. Until then, and after any failure, an existing target stays as it was.
 //
 // The replacement keeps what a plain write into the file would keep: a target the process may
-// not write is refused; the new file gets the target's owner, group and permissions. Where a
+// not write is refused; the new file gets the target's owner, group and permissions. A
+// temporary file that replaces a file, or gets permissions of its own, is readable by its owner
+// only until `commit` gives it its mode, so no one the target shuts out reads it meanwhile. Where a
 // replacement cannot keep them (no temporary file can be made in the folder, the file has
 // further names through hard links, its owner and group cannot be given to a new file), the
 // target is written in place instead: truncated at `open`, written, flushed at `commit`. Then
