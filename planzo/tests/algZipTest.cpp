@@ -6,6 +6,7 @@
 #include "testOrdinaryUser.h"
 #include "testSupport.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -314,4 +315,28 @@ TEST(algZip, AnArchiveIsReplacedUnderEachOfItsNames)
         EXPECT_EQ(!hard, fs::is_symlink(other));
         EXPECT_EQ(4u, entryCount(dir.path()));
     }
+}
+
+// An archive that cannot be put in place (here the rename fails) leaves the old archive and no
+// temporary file, and the error names the archive.
+TEST(algZip, AFailedReplacementKeepsTheOldArchive)
+{
+    testFiles::CtempDir dir;
+    writeText(dir.file("old"), "1");
+    writeText(dir.file("new"), "2");
+    const std::string archive = dir.file("a.zip");
+    zip({ dir.file("old") }, archive, 0);
+    testSupport::CsysCallsRestore restore;
+    platform::sysCalls().rename = [](const char*, const char*) {
+        errno = EIO;
+        return -1;
+    };
+    TlogRecorder log;
+    zip({ dir.file("new") }, archive, 0);
+    platform::sysCalls() = platform::defaultSysCalls();
+    EXPECT_EQ("old", namesIn(archive));
+    EXPECT_EQ(3u, entryCount(dir.path()));
+    EXPECT_EQ((std::vector<std::string> {
+                  "Fehler beim Schreiben von " + archive + ": " + platform::errorText(EIO) }),
+        errorLines(log));
 }
