@@ -279,3 +279,34 @@ TEST(PatomicFile, NoFileOfAPrivateFilesReplacementIsReadableByOthers)
     EXPECT_EQ(std::string(70000, 'm'), readText(file));
     EXPECT_EQ(1u, entryCount(dir.path()));
 }
+
+// Written in place, the file was cut short at `open`: a write that failed before its first
+// byte (here a source stream that broke down) left it empty.
+TEST(PatomicFile, InPlaceAFailureBeforeTheFirstByteLeavesTheFile)
+{
+    CtempDir dir;
+    const std::string file = dir.file("a.txt");
+    writeText(file, "old content");
+    fs::create_hard_link(file, dir.file("b.txt"));
+
+    std::istringstream broken("new");
+    broken.setstate(std::ios::badbit);
+    EXPECT_THROW(Ctools::ftCopyFile(broken, file), CthrowBase);
+    EXPECT_EQ("old content", readText(file));
+    {
+        platform::CatomicFile abandoned(file);
+        ASSERT_TRUE(abandoned.open());
+    }
+    EXPECT_EQ("old content", readText(file));
+
+    // Nothing written, or an empty write, still makes the file empty.
+    platform::CatomicFile nothing(file);
+    ASSERT_TRUE(nothing.open());
+    ASSERT_TRUE(nothing.commit());
+    EXPECT_EQ("", readText(file));
+    writeText(file, "old content");
+    ASSERT_EQ(0, writeThrough(file, ""));
+    EXPECT_EQ("", readText(file));
+    ASSERT_EQ(0, writeThrough(file, "new"));
+    EXPECT_EQ("new", readText(dir.file("b.txt")));
+}

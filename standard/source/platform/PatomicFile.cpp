@@ -59,6 +59,11 @@ struct CatomicFile::Cimpl
     bool modeSet = false;
     mode_t mode = 0;
     bool inPlace = false; // the target itself is written (tempPath is finalPath)
+    // In place: the target is cut short by the first `write`, not at `open`, so a failure
+    // before the first byte leaves it as it was. A writer that asked for the name writes by it
+    // and sizes the file itself.
+    bool truncatePending = false;
+    bool nameGiven = false;
 
     /// Creates the temporary file beside the target with the permission bits `mode` (less the
     /// umask); 0 or the error number.
@@ -141,14 +146,11 @@ bool CatomicFile::open()
     }
     // The replacement cannot keep what matters (no temporary file in the folder, other names,
     // the owner): the target is written in place, as a plain write would.
-    if (sysCalls().ftruncate(targetFd, 0) != 0) {
-        d.fail(errno);
-        sysCalls().close(targetFd);
-        return false;
-    }
     d.fd = targetFd;
     d.tempPath = d.finalPath;
     d.inPlace = true;
+    d.truncatePending = true;
+    d.nameGiven = false;
     return true;
 }
 
@@ -191,6 +193,13 @@ bool CatomicFile::write(const void* data, std::size_t size)
     if (d.fd < 0 || d.error != 0) {
         d.fail(EBADF);
         return false;
+    }
+    if (d.truncatePending) {
+        if (sysCalls().ftruncate(d.fd, 0) != 0) {
+            d.fail(errno);
+            return false;
+        }
+        d.truncatePending = false;
     }
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
@@ -251,6 +260,10 @@ bool CatomicFile::commit()
 bool CatomicFile::Cimpl::commitInPlace()
 {
     Cimpl& d = *this;
+    // Nothing written, by `write` or by name: the file ends empty, as an empty write leaves it.
+    if (d.truncatePending && !d.nameGiven && sysCalls().ftruncate(d.fd, 0) != 0)
+        d.fail(errno);
+    d.truncatePending = false;
     // The permissions asked for are a wish here: a file of another owner keeps its own.
     if (d.modeSet)
         sysCalls().fchmod(d.fd, d.mode);
@@ -291,6 +304,7 @@ const std::string& CatomicFile::finalPath() const
 
 const std::string& CatomicFile::tempPath() const
 {
+    m_impl->nameGiven = true;
     return m_impl->tempPath;
 }
 
