@@ -6,8 +6,9 @@
 #include <vector>
 
 /// Puts the files `files` into the ZIP archive `archive`, which is replaced when it exists
-/// (the new archive is written beside it and renamed into place, so a failure leaves the old
-/// one). Each entry is named by the path as given (normalised; an absolute path by its file
+/// (through `platform::CatomicFile`: a failure leaves the old one, and the archive keeps its
+/// owner, group, mode, other names and symbolic links; one the user may not write is refused,
+/// one in a folder he may not write is written in place). Each entry is named by the path as given (normalised; an absolute path by its file
 /// name); a folder is added with everything below it. `level` is clamped to 0..9: 0 stores the
 /// entries, 1 to 9 deflate at that level. An empty list does nothing. A failure logs one Error
 /// (level 400) "Fehler beim Schreiben von <archive>: <reason>" and leaves no new archive.
@@ -33,8 +34,9 @@ struct TzipEntry
     std::string name;
 };
 
-/// `zip` with explicit entry names; true when the archive was written (failures are logged as
-/// `zip` logs them).
+/// `zip` with explicit entry names; true when the archive was written or there was nothing to
+/// write (an empty list leaves an existing archive as it is; failures are logged as `zip` logs
+/// them).
 PLANZO_EXPORT bool zipEntries(
     const std::vector<TzipEntry>& entries, const std::string& archive, int level);
 

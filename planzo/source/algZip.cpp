@@ -9,6 +9,8 @@
 #include "platform/Psystem.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <memory>
 #include <sstream>
 #include <zip.h>
@@ -78,6 +80,146 @@ bool makeFolders(const std::string& dir)
     return true;
 }
 
+/// The file libzip writes an archive into, as a libzip source: the archive is written through
+/// `platform::CatomicFile`, so it replaces the old one only when complete and keeps what a
+/// replacing write keeps (permission to write, owner, group, mode, other names, a symbolic
+/// link). libzip seeks back to finish each entry's header, so its bytes go to a stream opened
+/// by the name of the atomic file's temporary file, which `commit` flushes with its own.
+class CarchiveSink
+{
+public:
+    explicit CarchiveSink(const std::string& archive)
+        : m_target(archive)
+    {
+        zip_error_init(&m_error);
+    }
+    ~CarchiveSink()
+    {
+        closeStream();
+        zip_error_fini(&m_error);
+    }
+    CarchiveSink(const CarchiveSink&) = delete;
+    CarchiveSink& operator=(const CarchiveSink&) = delete;
+
+    /// The system's error number of a failed open, write or commit of the archive file, or 0.
+    int fileError() const { return m_fileError; }
+
+    static zip_int64_t callback(void* self, void* data, zip_uint64_t length, zip_source_cmd_t cmd)
+    {
+        return static_cast<CarchiveSink*>(self)->command(data, length, cmd);
+    }
+
+private:
+    zip_int64_t command(void* data, zip_uint64_t length, zip_source_cmd_t cmd)
+    {
+        switch (cmd) {
+        case ZIP_SOURCE_SUPPORTS:
+            return ZIP_SOURCE_SUPPORTS_WRITABLE;
+        case ZIP_SOURCE_STAT: {
+            // The archive is always made anew (ZIP_TRUNCATE): an old one is never read.
+            zip_stat_t* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &m_error);
+            if (!st)
+                return -1;
+            zip_stat_init(st);
+            st->size = 0;
+            st->valid |= ZIP_STAT_SIZE;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&m_error, data, length);
+        case ZIP_SOURCE_OPEN:
+        case ZIP_SOURCE_CLOSE:
+        case ZIP_SOURCE_READ:
+        case ZIP_SOURCE_TELL:
+        case ZIP_SOURCE_FREE:
+            return 0;
+        case ZIP_SOURCE_SEEK:
+            return zip_source_seek_compute_offset(0, 0, data, length, &m_error) < 0 ? -1 : 0;
+        case ZIP_SOURCE_BEGIN_WRITE:
+            return beginWrite();
+        case ZIP_SOURCE_WRITE:
+            if (std::fwrite(data, 1, std::size_t(length), m_stream) != length)
+                return fail(ZIP_ER_WRITE, errno);
+            return zip_int64_t(length);
+        case ZIP_SOURCE_SEEK_WRITE: {
+            const auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, &m_error);
+            if (!args)
+                return -1;
+            if (std::fseek(m_stream, long(args->offset), args->whence) != 0)
+                return fail(ZIP_ER_SEEK, errno);
+            return 0;
+        }
+        case ZIP_SOURCE_TELL_WRITE: {
+            const long position = std::ftell(m_stream);
+            return position < 0 ? fail(ZIP_ER_TELL, errno) : zip_int64_t(position);
+        }
+        case ZIP_SOURCE_COMMIT_WRITE:
+            return commitWrite();
+        case ZIP_SOURCE_ROLLBACK_WRITE:
+        case ZIP_SOURCE_REMOVE: // an archive without entries is not written
+            closeStream();
+            m_target.discard();
+            return 0;
+        default:
+            zip_error_set(&m_error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+
+    zip_int64_t beginWrite()
+    {
+        if (!m_target.open())
+            return fail(ZIP_ER_TMPOPEN, m_target.error());
+        // "e": close-on-exec, as every file of the libraries.
+        m_stream = std::fopen(m_target.tempPath().c_str(), "wbe");
+        if (!m_stream) {
+            const int err = errno;
+            m_target.discard();
+            return fail(ZIP_ER_TMPOPEN, err);
+        }
+        return 0;
+    }
+
+    zip_int64_t commitWrite()
+    {
+        const bool written = std::ferror(m_stream) == 0;
+        const int writeError = written ? 0 : EIO;
+        const int err = closeStream();
+        if (!written || err != 0) {
+            m_target.discard();
+            return fail(ZIP_ER_WRITE, writeError != 0 ? writeError : err);
+        }
+        if (!m_target.commit())
+            return fail(ZIP_ER_RENAME, m_target.error());
+        return 0;
+    }
+
+    /// Closes the stream: 0 or the error number of flushing it.
+    int closeStream()
+    {
+        if (!m_stream)
+            return 0;
+        const int result = std::fclose(m_stream) == 0 ? 0 : (errno != 0 ? errno : EIO);
+        m_stream = nullptr;
+        return result;
+    }
+
+    zip_int64_t fail(int zipError, int systemError)
+    {
+        if (systemError == 0)
+            systemError = EIO;
+        if (m_fileError == 0)
+            m_fileError = systemError;
+        zip_error_set(&m_error, zipError, systemError);
+        return -1;
+    }
+
+    platform::CatomicFile m_target;
+    std::FILE* m_stream = nullptr;
+    zip_error_t m_error;
+    int m_fileError = 0;
+};
+
 } // namespace
 
 namespace alg {
@@ -86,14 +228,23 @@ namespace _private {
 bool zipEntries(const std::vector<TzipEntry>& entries, const std::string& archive, int level)
 {
     const int clamped = std::max(0, std::min(9, level));
-    int code = 0;
-    // Truncate: an old archive is replaced, never updated, so no stale entry survives. libzip
-    // writes the new archive to a temporary file beside it and renames it on close.
-    zip_t* za = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (entries.empty())
+        return true;
+    // Truncate: an old archive is replaced, never updated, so no stale entry survives. The
+    // archive's bytes go through a replacing write, opened only when libzip starts writing.
+    CarchiveSink sink(archive);
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* target = zip_source_function_create(&CarchiveSink::callback, &sink, &error);
+    zip_t* za = target ? zip_open_from_source(target, ZIP_CREATE | ZIP_TRUNCATE, &error) : nullptr;
     if (!za) {
-        logZipError(archive, openErrorText(code));
+        logZipError(archive, zip_error_strerror(&error));
+        zip_error_fini(&error);
+        if (target)
+            zip_source_free(target);
         return false;
     }
+    zip_error_fini(&error);
     for (const TzipEntry& entry : entries) {
         zip_source_t* source = zip_source_file(za, entry.path.c_str(), 0, -1);
         if (!source) {
@@ -117,7 +268,9 @@ bool zipEntries(const std::vector<TzipEntry>& entries, const std::string& archiv
         }
     }
     if (zip_close(za) != 0) {
-        logZipError(archive, zip_strerror(za));
+        // The archive file's own failures are told in the system's words.
+        logZipError(archive,
+            sink.fileError() != 0 ? platform::errorText(sink.fileError()) : zip_strerror(za));
         zip_discard(za);
         return false;
     }

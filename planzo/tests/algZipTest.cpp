@@ -3,7 +3,10 @@
 #include "Ctools.h"
 #include "testFiles.h"
 #include "testLogRecorder.h"
+#include "testOrdinaryUser.h"
+#include "testSupport.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -56,6 +59,28 @@ template <class F> void inFolder(const std::string& dir, F f)
     ASSERT_TRUE(Ctools::fsChngCWD(dir));
     f();
     ASSERT_TRUE(Ctools::fsChngCWD(old));
+}
+
+/// The entries' names, in the archive's order, joined by blanks.
+std::string namesIn(const std::string& archive)
+{
+    std::string names;
+    for (const auto& entry : entriesOf(archive))
+        names += (names.empty() ? "" : " ") + entry.first;
+    return names;
+}
+
+struct stat statOf(const std::string& path)
+{
+    struct stat info = {};
+    platform::defaultSysCalls().stat(path.c_str(), &info);
+    return info;
+}
+
+std::size_t entryCount(const std::filesystem::path& dir)
+{
+    return static_cast<std::size_t>(std::distance(
+        std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()));
 }
 
 std::vector<std::string> errorLines(const TlogRecorder& log)
@@ -183,4 +208,135 @@ TEST(algZip, UnzipRefusesEscapingEntriesAndLinks)
             "Fehler beim Entpacken von " + archive + ": Eintrag a/../../up wird nicht entpackt.",
             "Fehler beim Entpacken von " + archive + ": Eintrag link wird nicht entpackt." }),
         lines);
+}
+
+namespace {
+
+constexpr std::filesystem::perms kReadOnlyDir = std::filesystem::perms::owner_read
+    | std::filesystem::perms::owner_exec | std::filesystem::perms::group_read
+    | std::filesystem::perms::group_exec | std::filesystem::perms::others_read
+    | std::filesystem::perms::others_exec;
+
+constexpr std::filesystem::perms kReadWrite = std::filesystem::perms::owner_read
+    | std::filesystem::perms::owner_write | std::filesystem::perms::group_read
+    | std::filesystem::perms::group_write | std::filesystem::perms::others_read
+    | std::filesystem::perms::others_write;
+
+} // namespace
+
+// Archives are written as the user may write them: his archive in a folder he may not write
+// could not be saved over (now it is written in place), and his archive of mode 0444 was
+// replaced (now that is refused).
+TEST(algZip, AnArchiveIsWrittenAsTheUserMayWriteIt)
+{
+    namespace fs = std::filesystem;
+    testFiles::CtempDir dir;
+    fs::permissions(dir.path(), fs::perms::all);
+    const fs::path folder = dir.path() / "folder";
+    fs::create_directory(folder);
+    writeText(dir.file("old"), "1");
+    writeText(dir.file("new"), "2");
+    const std::string open = (folder / "open.zip").string();
+    const std::string locked = dir.file("locked.zip");
+    zip({ dir.file("old") }, open, 0);
+    zip({ dir.file("old") }, locked, 0);
+    fs::permissions(open, kReadWrite);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(folder, kReadOnlyDir);
+    const ino_t inode = statOf(open).st_ino;
+    testOrdinaryUser::expectAsOrdinaryUser(
+        [&] {
+            std::string failure;
+            zip({ dir.file("new") }, open, 0);
+            if (namesIn(open) != "new" || statOf(open).st_ino != inode)
+                failure += "the archive in the folder holds '" + namesIn(open) + "'; ";
+            if (entryCount(folder) != 1)
+                failure += "other files in the folder; ";
+            zip({ dir.file("new") }, locked, 0);
+            if (namesIn(locked) != "old")
+                failure += "the read-only archive holds '" + namesIn(locked) + "'; ";
+            if (entryCount(dir.path()) != 4)
+                failure += "other files beside the read-only archive; ";
+            return failure;
+        },
+        dir.path());
+    fs::permissions(folder, fs::perms::all);
+}
+
+// The super-user saving a user's archive made it the super-user's.
+TEST(algZip, AReplacedArchiveKeepsItsOwnerGroupAndMode)
+{
+    namespace fs = std::filesystem;
+    testFiles::CtempDir dir;
+    writeText(dir.file("old"), "1");
+    writeText(dir.file("new"), "2");
+    const std::string archive = dir.file("a.zip");
+    zip({ dir.file("old") }, archive, 0);
+    const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(archive, mode);
+    if (testOrdinaryUser::isSuperUser()) {
+        const int fd = platform::defaultSysCalls().open(archive.c_str(), 0, 0); // read-only
+        ASSERT_LE(0, fd);
+        ASSERT_EQ(0,
+            platform::defaultSysCalls().fchown(
+                fd, testOrdinaryUser::kNobody, testOrdinaryUser::kNobody));
+        platform::defaultSysCalls().close(fd);
+    }
+    const struct stat before = statOf(archive);
+    zip({ dir.file("new") }, archive, 0);
+    const struct stat after = statOf(archive);
+    EXPECT_EQ("new", namesIn(archive));
+    EXPECT_EQ(before.st_uid, after.st_uid);
+    EXPECT_EQ(before.st_gid, after.st_gid);
+    EXPECT_EQ(mode, fs::status(archive).permissions());
+    EXPECT_EQ(3u, entryCount(dir.path()));
+}
+
+// An archive with a second name (a hard link) was split from it, the second name keeping the
+// old archive; a symbolic link was replaced by a file, the file it points to keeping the old one.
+TEST(algZip, AnArchiveIsReplacedUnderEachOfItsNames)
+{
+    namespace fs = std::filesystem;
+    for (const bool hard : { true, false }) {
+        SCOPED_TRACE(hard ? "hard link" : "symbolic link");
+        testFiles::CtempDir dir;
+        writeText(dir.file("old"), "1");
+        writeText(dir.file("new"), "2");
+        const std::string archive = dir.file("a.zip");
+        const std::string other = dir.file("b.zip");
+        zip({ dir.file("old") }, archive, 0);
+        if (hard)
+            fs::create_hard_link(archive, other);
+        else
+            fs::create_symlink(archive, other);
+        zip({ dir.file("new") }, other, 0);
+        EXPECT_EQ("new", namesIn(archive));
+        EXPECT_EQ("new", namesIn(other));
+        EXPECT_EQ(!hard, fs::is_symlink(other));
+        EXPECT_EQ(4u, entryCount(dir.path()));
+    }
+}
+
+// An archive that cannot be put in place (here the rename fails) leaves the old archive and no
+// temporary file, and the error names the archive.
+TEST(algZip, AFailedReplacementKeepsTheOldArchive)
+{
+    testFiles::CtempDir dir;
+    writeText(dir.file("old"), "1");
+    writeText(dir.file("new"), "2");
+    const std::string archive = dir.file("a.zip");
+    zip({ dir.file("old") }, archive, 0);
+    testSupport::CsysCallsRestore restore;
+    platform::sysCalls().rename = [](const char*, const char*) {
+        errno = EIO;
+        return -1;
+    };
+    TlogRecorder log;
+    zip({ dir.file("new") }, archive, 0);
+    platform::sysCalls() = platform::defaultSysCalls();
+    EXPECT_EQ("old", namesIn(archive));
+    EXPECT_EQ(3u, entryCount(dir.path()));
+    EXPECT_EQ((std::vector<std::string> {
+                  "Fehler beim Schreiben von " + archive + ": " + platform::errorText(EIO) }),
+        errorLines(log));
 }

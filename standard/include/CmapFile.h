@@ -66,9 +66,9 @@ public:
     /// then nothing stays open and a file it created is removed.
     CmapFile(
         const std::string& file, enMode mode, std::uint32_t size = 0, std::uint64_t mapOffs = 0);
-    /// A closed object that then calls `map(file, mode, size, mapOffs, fileSize)`.
+    /// A closed object that then calls `map(file, mode, size, mapOffs, fileSize, name)`.
     CmapFile(const std::string& file, enMode mode, std::uint32_t size, std::uint64_t mapOffs,
-        std::uint64_t fileSize);
+        std::uint64_t fileSize, const std::string& name = std::string());
     /// Calls `unmap`; a failure to set the final file size is logged, not thrown.
     ~CmapFile();
     CmapFile(const CmapFile&) = delete;
@@ -94,8 +94,11 @@ public:
     /// When opening fails the object is closed again, a file this call created is removed and an
     /// existing file keeps its size. When only the first view fails, the object stays open
     /// without a view.
+    ///
+    /// Messages name `name` instead of `file` when it is given: a writer that maps the temporary
+    /// file of a replacing write names the file the user chose.
     void map(const std::string& file, enMode mode, std::uint32_t size, std::uint64_t mapOffs,
-        std::uint64_t fileSize);
+        std::uint64_t fileSize, const std::string& name = std::string());
 
     /// Replaces the view by one of `size` bytes (0: everything to the end) at `mapOffs` bytes
     /// into the file. A view is never longer than the rest of the file; of an empty file (or an
@@ -170,9 +173,11 @@ private:
     static void writeWhole(const std::string& file, const unsigned char* data, std::size_t size);
     /// Logs a failure that is taken over by a fallback or not passed on, as a Warning (level 300).
     static void logWarning(const CthrowBase& ex);
-    void mapWrite(
-        const std::string& file, std::uint32_t size, std::uint64_t mapOffs, std::uint64_t fileSize);
-    void mapRead(const std::string& file, enMode mode, std::uint64_t fileSize);
+    /// `name`: the file's name in messages.
+    void mapWrite(const std::string& file, std::uint32_t size, std::uint64_t mapOffs,
+        std::uint64_t fileSize, const std::string& name);
+    void mapRead(
+        const std::string& file, enMode mode, std::uint64_t fileSize, const std::string& name);
     /// Takes over an open file whose mapping covers `mapSize` bytes.
     void adopt(
         platform::TmappedFile* handle, enMode mode, std::uint64_t mapSize, const std::string& file);

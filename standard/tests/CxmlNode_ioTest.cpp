@@ -652,6 +652,27 @@ TEST(CxmlNode_io, WriteRefusesTreesNestedTooDeep)
     EXPECT_EQ(CxmlThrow::XML_WRITE_ERROR, ex.getError());
 }
 
+// Written in place (the file has a second name), a write that failed while the document was
+// made left the file empty: it was opened, and so cut short, first.
+TEST(CxmlNode_io, AFailedWriteInPlaceLeavesTheOldFile)
+{
+    testFiles::CtempDir dir;
+    const std::string file = dir.file("doc.xml");
+    const std::string other = dir.file("link.xml");
+    std::ofstream(file, std::ios::binary) << "<old/>";
+    std::filesystem::create_hard_link(file, other);
+    CxmlNode root("r");
+    CxmlNode* node = &root;
+    for (int i = 0; i < 5000; ++i)
+        node = node->insertNode("a", "");
+    const CxmlThrow ex = catchXml([&] { CxmlNode_io::write(file, root, Params()); });
+    EXPECT_EQ(CxmlThrow::XML_WRITE_ERROR, ex.getError());
+    for (const std::string& name : { file, other }) {
+        std::ifstream in(name, std::ios::binary);
+        EXPECT_EQ("<old/>", std::string(std::istreambuf_iterator<char>(in), {})) << name;
+    }
+}
+
 TEST(CxmlNode_io, WriteToAFailedStreamThrows)
 {
     CxmlNode root("r");

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,41 @@ constexpr fs::perms kAll = fs::perms::all;
 constexpr fs::perms kReadOnlyDir = fs::perms::owner_read | fs::perms::owner_exec
     | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
     | fs::perms::others_exec;
+
+// Watches every file opened in `watchedDir()`: the permission bits each had when it was opened
+// and at every write into it are collected in `watchedModes()`.
+std::string& watchedDir()
+{
+    static std::string dir;
+    return dir;
+}
+
+std::vector<unsigned>& watchedModes()
+{
+    static std::vector<unsigned> modes;
+    return modes;
+}
+
+void watchMode(int fd)
+{
+    struct stat info = {};
+    if (platform::defaultSysCalls().fstat(fd, &info) == 0)
+        watchedModes().push_back(info.st_mode & 07777u);
+}
+
+int openWatched(const char* path, int flags, mode_t mode)
+{
+    const int fd = platform::defaultSysCalls().open(path, flags, mode);
+    if (fd >= 0 && std::string(path).rfind(watchedDir(), 0) == 0)
+        watchMode(fd);
+    return fd;
+}
+
+ssize_t writeWatched(int fd, const void* data, size_t size)
+{
+    watchMode(fd);
+    return platform::defaultSysCalls().write(fd, data, size);
+}
 
 } // namespace
 
@@ -210,4 +246,67 @@ TEST(PatomicFile, WritesAFileWithOtherNamesInPlace)
     EXPECT_TRUE(fs::exists(file));
     EXPECT_EQ(2u, fs::hard_link_count(file));
     EXPECT_EQ(2u, entryCount(dir.path()));
+}
+
+// The temporary file that replaced a private file was readable by others (0666 less the
+// umask) until the commit, and stayed so when the writer was killed.
+TEST(PatomicFile, NoFileOfAPrivateFilesReplacementIsReadableByOthers)
+{
+    testSupport::CsysCallsRestore restore;
+    CtempDir dir;
+    const std::string file = dir.file("private.txt");
+    writeText(file, "old");
+    const fs::perms privateMode = fs::perms::owner_read | fs::perms::owner_write;
+    fs::permissions(file, privateMode);
+    watchedDir() = dir.path().string() + "/";
+    watchedModes().clear();
+    platform::sysCalls().open = &openWatched;
+    platform::sysCalls().write = &writeWatched;
+
+    ASSERT_EQ(0, writeThrough(file, "new"));
+    CmapFile::write(file, CbaseVecN<unsigned char>(70000, 'm')); // opens it by name
+    {
+        platform::CatomicFile abandoned(file);
+        ASSERT_TRUE(abandoned.open());
+        ASSERT_TRUE(abandoned.write("x", 1));
+    }
+    platform::sysCalls() = platform::defaultSysCalls();
+
+    ASSERT_LE(5u, watchedModes().size()); // each writer's files, opened and written
+    for (const unsigned mode : watchedModes())
+        EXPECT_EQ(0u, mode & 077u) << std::oct << mode;
+    EXPECT_EQ(privateMode, fs::status(file).permissions());
+    EXPECT_EQ(std::string(70000, 'm'), readText(file));
+    EXPECT_EQ(1u, entryCount(dir.path()));
+}
+
+// Written in place, the file was cut short at `open`: a write that failed before its first
+// byte (here a source stream that broke down) left it empty.
+TEST(PatomicFile, InPlaceAFailureBeforeTheFirstByteLeavesTheFile)
+{
+    CtempDir dir;
+    const std::string file = dir.file("a.txt");
+    writeText(file, "old content");
+    fs::create_hard_link(file, dir.file("b.txt"));
+
+    std::istringstream broken("new");
+    broken.setstate(std::ios::badbit);
+    EXPECT_THROW(Ctools::ftCopyFile(broken, file), CthrowBase);
+    EXPECT_EQ("old content", readText(file));
+    {
+        platform::CatomicFile abandoned(file);
+        ASSERT_TRUE(abandoned.open());
+    }
+    EXPECT_EQ("old content", readText(file));
+
+    // Nothing written, or an empty write, still makes the file empty.
+    platform::CatomicFile nothing(file);
+    ASSERT_TRUE(nothing.open());
+    ASSERT_TRUE(nothing.commit());
+    EXPECT_EQ("", readText(file));
+    writeText(file, "old content");
+    ASSERT_EQ(0, writeThrough(file, ""));
+    EXPECT_EQ("", readText(file));
+    ASSERT_EQ(0, writeThrough(file, "new"));
+    EXPECT_EQ("new", readText(dir.file("b.txt")));
 }

@@ -424,7 +424,7 @@ void Cscandata_io::writeMapped(const std::string& path, const CscanData& data, s
     // The stream over the mapping takes its size as a signed 32-bit number.
     const auto streamSize = boost::numeric_cast<std::int32_t>(total);
     replaceFile(path, [&](const std::string& temp) {
-        CmapFile map(temp, CmapFile::MODE_WRITE, static_cast<std::uint32_t>(total));
+        CmapFile map(temp, CmapFile::MODE_WRITE, static_cast<std::uint32_t>(total), 0, 0, path);
         namespace io = boost::iostreams;
         io::stream<io::array_sink> out(reinterpret_cast<char*>(map.wptr()), streamSize);
         writeForm(out, path, data);

@@ -516,3 +516,23 @@ TEST(Cscandata_io, FailedReplacementKeepsTheOldFile)
                 std::filesystem::directory_iterator()));
     }
 }
+
+// A full disk was reported with the hidden name of the temporary file instead of the file's.
+TEST(Cscandata_io, AFullDiskIsReportedWithTheFilesOwnName)
+{
+    testSupport::CsysCallsRestore restore;
+    CtempDir dir;
+    const std::string file = dir.file("data.scn");
+    platform::sysCalls().posix_fallocate = [](int, off_t, off_t) { return ENOSPC; };
+    for (const bool existing : { false, true }) {
+        SCOPED_TRACE(existing ? "replacing a file" : "a new file");
+        if (existing)
+            writeBytes(file, { 'o', 'l', 'd' });
+        expectThrow<CthrowBase>(
+            [&] { Cscandata_io::write_bin(file, richData(), Cscandata_io::defaultMapLimit); },
+            CthrowBase::ERR_FILECREAT, file);
+        EXPECT_EQ(existing ? 1 : 0,
+            std::distance(std::filesystem::directory_iterator(dir.path()),
+                std::filesystem::directory_iterator()));
+    }
+}

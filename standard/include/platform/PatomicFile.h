@@ -5,11 +5,14 @@
 // the disk. Until then, and after any failure, an existing target stays as it was.
 //
 // The replacement keeps what a plain write into the file would keep: a target the process may
-// not write is refused; the new file gets the target's owner, group and permissions. Where a
+// not write is refused; the new file gets the target's owner, group and permissions. A
+// temporary file that replaces a file, or gets permissions of its own, is readable by its owner
+// only until `commit` gives it its mode, so no one the target shuts out reads it meanwhile. Where a
 // replacement cannot keep them (no temporary file can be made in the folder, the file has
 // further names through hard links, its owner and group cannot be given to a new file), the
-// target is written in place instead: truncated at `open`, written, flushed at `commit`. Then
-// a failure leaves the target cut short, as it leaves a plain write.
+// target is written in place instead: cut short by the first `write` (so a failure before the
+// first byte leaves it as it was), written, flushed at `commit`. Then a failure while writing
+// leaves the target cut short, as it leaves a plain write.
 
 #include "tarkel_0015_export.h"
 
@@ -43,7 +46,8 @@ public:
     void setPermissions(unsigned mode);
 
     /// Creates the temporary file, or, where a replacement could not keep the target's owner,
-    /// group or other names, opens the target itself and truncates it (see above). False on
+    /// group or other names, opens the target itself, to be cut short by the first `write` or,
+    /// when nothing is written, at `commit` (see above). False on
     /// failure (see `error`), also with the error of opening it when an existing target may not
     /// be written (EACCES, EROFS, ...).
     bool open();
@@ -62,8 +66,9 @@ public:
     const std::string& finalPath() const;
     /// The temporary file's path from `open` until `commit` or `discard`, "" otherwise (in
     /// place: the target's own path, then already empty). Writers that need more than
-    /// appending (a mapping, a seekable stream) open it by this name; `commit` flushes what they
-    /// wrote as well.
+    /// appending (a mapping, a seekable stream) open it by this name, and give it its size
+    /// themselves (in place, `commit` then leaves the size as they left it); `commit` flushes
+    /// what they wrote as well.
     const std::string& tempPath() const;
 
 private:

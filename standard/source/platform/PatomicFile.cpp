@@ -59,9 +59,15 @@ struct CatomicFile::Cimpl
     bool modeSet = false;
     mode_t mode = 0;
     bool inPlace = false; // the target itself is written (tempPath is finalPath)
+    // In place: the target is cut short by the first `write`, not at `open`, so a failure
+    // before the first byte leaves it as it was. A writer that asked for the name writes by it
+    // and sizes the file itself.
+    bool truncatePending = false;
+    bool nameGiven = false;
 
-    /// Creates the temporary file beside the target; 0 or the error number.
-    int createTemp(std::string base, const std::string& dir);
+    /// Creates the temporary file beside the target with the permission bits `mode` (less the
+    /// umask); 0 or the error number.
+    int createTemp(std::string base, const std::string& dir, mode_t mode);
     /// Gives the temporary file the owner and group of `existing`; false when not allowed.
     bool keepOwner(const struct stat& existing);
     /// `commit` of an in-place write.
@@ -119,9 +125,12 @@ bool CatomicFile::open()
         }
     }
     // A file with other names stays one file with them only when it is written in place.
+    // A file that replaces another, or gets permissions of its own, starts readable by its
+    // owner only and gets its mode at `commit`: until then nobody the old file or the chosen
+    // permissions shut out can read it, nor a temporary file a killed writer leaves behind.
     int tempError = 0;
     if (!regular || existing.st_nlink <= 1)
-        tempError = d.createTemp(base, dir);
+        tempError = d.createTemp(base, dir, regular || d.modeSet ? 0600 : 0666);
     if (d.fd >= 0 && regular && !d.keepOwner(existing)) {
         discard();
         tempError = EPERM;
@@ -137,18 +146,15 @@ bool CatomicFile::open()
     }
     // The replacement cannot keep what matters (no temporary file in the folder, other names,
     // the owner): the target is written in place, as a plain write would.
-    if (sysCalls().ftruncate(targetFd, 0) != 0) {
-        d.fail(errno);
-        sysCalls().close(targetFd);
-        return false;
-    }
     d.fd = targetFd;
     d.tempPath = d.finalPath;
     d.inPlace = true;
+    d.truncatePending = true;
+    d.nameGiven = false;
     return true;
 }
 
-int CatomicFile::Cimpl::createTemp(std::string base, const std::string& dir)
+int CatomicFile::Cimpl::createTemp(std::string base, const std::string& dir, mode_t mode)
 {
     Cimpl& d = *this;
     // A hidden name beside the target: listings skip it, and a rename within one directory
@@ -158,7 +164,7 @@ int CatomicFile::Cimpl::createTemp(std::string base, const std::string& dir)
     const std::string prefix = dir + "." + base + ".~" + std::to_string(::getpid()) + "_";
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string candidate = prefix + std::to_string(s_counter.fetch_add(1));
-        const int fd = sysCalls().open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        const int fd = sysCalls().open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode);
         if (fd >= 0) {
             d.fd = fd;
             d.tempPath = candidate;
@@ -187,6 +193,13 @@ bool CatomicFile::write(const void* data, std::size_t size)
     if (d.fd < 0 || d.error != 0) {
         d.fail(EBADF);
         return false;
+    }
+    if (d.truncatePending) {
+        if (sysCalls().ftruncate(d.fd, 0) != 0) {
+            d.fail(errno);
+            return false;
+        }
+        d.truncatePending = false;
     }
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
@@ -247,6 +260,10 @@ bool CatomicFile::commit()
 bool CatomicFile::Cimpl::commitInPlace()
 {
     Cimpl& d = *this;
+    // Nothing written, by `write` or by name: the file ends empty, as an empty write leaves it.
+    if (d.truncatePending && !d.nameGiven && sysCalls().ftruncate(d.fd, 0) != 0)
+        d.fail(errno);
+    d.truncatePending = false;
     // The permissions asked for are a wish here: a file of another owner keeps its own.
     if (d.modeSet)
         sysCalls().fchmod(d.fd, d.mode);
@@ -287,6 +304,7 @@ const std::string& CatomicFile::finalPath() const
 
 const std::string& CatomicFile::tempPath() const
 {
+    m_impl->nameGiven = true;
     return m_impl->tempPath;
 }
 

@@ -48,10 +48,10 @@ CmapFile::CmapFile(const std::string& file, enMode mode, std::uint32_t size, std
 }
 
 CmapFile::CmapFile(const std::string& file, enMode mode, std::uint32_t size, std::uint64_t mapOffs,
-    std::uint64_t fileSize)
+    std::uint64_t fileSize, const std::string& name)
 {
     try {
-        map(file, mode, size, mapOffs, fileSize);
+        map(file, mode, size, mapOffs, fileSize, name);
     } catch (...) {
         // No destructor runs for an object whose constructor failed: undo the open here.
         abandon();
@@ -74,21 +74,22 @@ void CmapFile::map(const std::string& file, enMode mode, std::uint32_t size, std
 }
 
 void CmapFile::map(const std::string& file, enMode mode, std::uint32_t size, std::uint64_t mapOffs,
-    std::uint64_t fileSize)
+    std::uint64_t fileSize, const std::string& name)
 {
     unmap();
     if (file.empty())
         return;
+    const std::string& shown = name.empty() ? file : name;
     if (mode == MODE_WRITE)
-        mapWrite(file, size, mapOffs, fileSize);
+        mapWrite(file, size, mapOffs, fileSize, shown);
     else
-        mapRead(file, mode, fileSize);
+        mapRead(file, mode, fileSize, shown);
     // Open without a view until this succeeds.
     map(size, mapOffs);
 }
 
-void CmapFile::mapWrite(
-    const std::string& file, std::uint32_t size, std::uint64_t mapOffs, std::uint64_t fileSize)
+void CmapFile::mapWrite(const std::string& file, std::uint32_t size, std::uint64_t mapOffs,
+    std::uint64_t fileSize, const std::string& name)
 {
     if (fileSize == 0) {
         if (mapOffs != 0)
@@ -97,12 +98,12 @@ void CmapFile::mapWrite(
     }
     platform::TmappedFile* handle = nullptr;
     if (const int error = platform::mapFileOpen(file, platform::TmapAccess::write, handle))
-        CORE_THROW(fileError(CthrowBase::ERR_FILECREAT, file, error));
+        CORE_THROW(fileError(CthrowBase::ERR_FILECREAT, name, error));
 
     if (fileSize != 0) {
         if (const int error = platform::mapFileReserve(handle, fileSize)) {
             platform::mapFileAbandon(handle);
-            CORE_THROW(fileError(CthrowBase::ERR_FILECREAT, file, error));
+            CORE_THROW(fileError(CthrowBase::ERR_FILECREAT, name, error));
         }
     } else {
         // No size at all: try half the free space (at most defMaxSize), halving on failure.
@@ -116,14 +117,15 @@ void CmapFile::mapWrite(
         }
         if (trial < defMinSize) {
             platform::mapFileAbandon(handle);
-            CORE_THROW(fileError(CthrowBase::ERR_FILECREAT, file, error));
+            CORE_THROW(fileError(CthrowBase::ERR_FILECREAT, name, error));
         }
         fileSize = trial;
     }
-    adopt(handle, MODE_WRITE, fileSize, file);
+    adopt(handle, MODE_WRITE, fileSize, name);
 }
 
-void CmapFile::mapRead(const std::string& file, enMode mode, std::uint64_t fileSize)
+void CmapFile::mapRead(
+    const std::string& file, enMode mode, std::uint64_t fileSize, const std::string& name)
 {
     if (mode != MODE_READ)
         CORE_THROW(Cthrow(Cthrow::ERR_PARAMETER, std::c_empty) << "mode");
@@ -131,13 +133,13 @@ void CmapFile::mapRead(const std::string& file, enMode mode, std::uint64_t fileS
         CORE_THROW(Cthrow(Cthrow::ERR_PARAMETER, std::c_empty) << "fileSize");
     platform::TmappedFile* handle = nullptr;
     if (const int error = platform::mapFileOpen(file, platform::TmapAccess::read, handle))
-        CORE_THROW(fileError(CthrowBase::ERR_FILEOPEN, file, error));
+        CORE_THROW(fileError(CthrowBase::ERR_FILEOPEN, name, error));
     std::uint64_t size = 0;
     if (const int error = platform::mapFileSize(handle, size)) {
         platform::mapFileAbandon(handle);
-        CORE_THROW(fileError(CthrowBase::ERR_FILELOAD, file, error));
+        CORE_THROW(fileError(CthrowBase::ERR_FILELOAD, name, error));
     }
-    adopt(handle, MODE_READ, size, file);
+    adopt(handle, MODE_READ, size, name);
 }
 
 void CmapFile::adopt(
@@ -382,7 +384,7 @@ void CmapFile::writeWhole(const std::string& file, const unsigned char* data, st
         CORE_THROW(fileError(CthrowBase::ERR_FILESAVE, file, target.error()));
     try {
         if (size != 0) {
-            CmapFile map(target.tempPath(), MODE_WRITE, 0, 0, size);
+            CmapFile map(target.tempPath(), MODE_WRITE, 0, 0, size, file);
             std::memcpy(map.wptr(), data, size);
             map.unmap();
         }

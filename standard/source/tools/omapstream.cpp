@@ -99,7 +99,8 @@ omapstream::omapstream(const std::string& file, enTypeAlloc alloc)
                     CthrowBase(CthrowBase::ERR_FILECREAT, platform::errorText(target->error()))
                     << file);
             // Size 0 and file size 0: the mapping's size is guessed from the free disk space.
-            m_map = std::make_unique<CmapFile>(target->tempPath(), CmapFile::MODE_WRITE, 0, 0, 0);
+            m_map = std::make_unique<CmapFile>(
+                target->tempPath(), CmapFile::MODE_WRITE, 0, 0, 0, file);
             m_target = std::move(target);
         } catch (const CthrowBase& ex) {
             CmapFile::logWarning(ex);

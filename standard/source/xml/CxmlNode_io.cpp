@@ -409,14 +409,16 @@ void CxmlNode_io::write(
 {
     if (root.getNodeName().empty())
         return;
+    // The whole document is made before the file is opened: a failure on the way (a tree XML
+    // cannot hold, no memory) leaves the file as it was, also where it is written in place.
+    std::ostringstream text(std::ios::out | std::ios::binary);
+    write(text, root, params);
+    const std::string bytes = text.str();
+    text.str(std::string());
     platform::CatomicFile target(file.string());
     if (!target.open())
         CORE_THROW(CthrowBase(CthrowBase::ERR_FILESAVE, platform::errorText(target.error()))
             << file.string());
-    // The whole document is made first: the file is replaced only by a complete one.
-    std::ostringstream text(std::ios::out | std::ios::binary);
-    write(text, root, params);
-    const std::string bytes = text.str();
     if (!target.write(bytes.data(), bytes.size()) || !target.commit())
         CORE_THROW(CthrowBase(CthrowBase::ERR_FILESAVE, platform::errorText(target.error()))
             << file.string());
