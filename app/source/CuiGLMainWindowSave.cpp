@@ -207,8 +207,13 @@ void CuiGLMainWindow::on_actionSaveFile_triggered()
                     written |= writeObject(*this, guard, *object, temp, format);
             }
         } catch (const CthrowBase& e) {
-            // The writers name the temporary file; the user knows the file they chose.
-            CORE_THROW(CthrowBase(e, CthrowBase::ERR_FILESAVE, e.getErrStr(false)) << file);
+            // The writers name the temporary file, a hidden name the user never chose: their
+            // text names the chosen file instead.
+            std::string text = e.getErrStr(false);
+            for (std::size_t at = text.find(temp); at != std::string::npos;
+                 at = text.find(temp, at + file.size()))
+                text.replace(at, temp.size(), file);
+            CORE_THROW(CthrowBase(e, CthrowBase::ERR_FILESAVE, text) << file);
         }
         if (written || oldSize != 0) {
             // The scan-data writer replaces the temporary file by a file of its own; the

@@ -438,6 +438,8 @@ TEST_F(SaveFile, AFailedSaveKeepsTheOldFileAndEnablesTheWindow)
         const QString text = answerer.boxes[0].text;
         EXPECT_NE(text.indexOf(QString::fromUtf8(c.message)), -1) << text.toStdString();
         EXPECT_NE(text.indexOf(QString::fromStdString(file)), -1) << text.toStdString();
+        // The temporary file beside the target is no name the user chose.
+        EXPECT_EQ(text.indexOf(QStringLiteral(".~")), -1) << text.toStdString();
         EXPECT_EQ(readText(file), "old\n");
         EXPECT_EQ(filesIn(dir.path()), std::vector<std::string> { c.name });
         EXPECT_TRUE(window->isEnabled());
