@@ -7,6 +7,8 @@
 // starts before the case and stops after it (and which stop by themselves after 10 minutes).
 // Each run writes one line "window <case>, <load>: <ms> ms" with the time the dock shows; the
 // runs use the OpenMP wait policy the program would use (see the line "OpenMP wait policy").
+// A load this program does not make itself is named by TALVOR_BENCH_LOAD, which then stands
+// for "idle" in the lines. bench/windowLoad.sh runs the cases both ways:
 //   xvfb-run -a build/bin/talvor3d_bench --benchmark_filter=BM_Window
 #include "CglObjPntsXYZ.h"
 #include "CobjManager.h"
@@ -32,6 +34,7 @@
 #include <chrono>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -202,9 +205,11 @@ void BM_Window(benchmark::State& state)
     application();
     const auto which = static_cast<Tcase>(state.range(0));
     const CbackgroundLoad load(state.range(1) != 0);
+    const char* outside = std::getenv("TALVOR_BENCH_LOAD");
+    const std::string quiet = outside && *outside ? outside : "idle";
     const std::string loadText = load.threads() > 0
-        ? "beside " + std::to_string(load.threads()) + " busy threads"
-        : std::string("idle");
+        ? "beside " + std::to_string(load.threads()) + " busy threads of its own"
+        : quiet;
     for (auto _ : state) {
         const double ms = runOnce(which);
         std::printf("window %s, %s: %.1f ms\n", nameOf(which), loadText.c_str(), ms);
