@@ -5,6 +5,7 @@
 #include "CthrowKora3D.h"
 #include "CtimeMeas.h"
 #include "icpPoints.h"
+#include "ompErrors.h"
 #include "pointTypes.h"
 #include "progressSteps.h"
 
@@ -48,7 +49,8 @@ template <class T, class Policy> void CicpAlgBase<T, 3, Policy>::resetTransform(
 template <class T, class Policy>
 void CicpAlgBase<T, 3, Policy>::setStaticPoints(const std::vector<T>& points)
 {
-    icpPoints::centroid(points.data(), points.size(), team(), staticCentroid);
+    icpPoints::centroid(points.data(), points.size(),
+        cheapLoopTeam(static_cast<std::ptrdiff_t>(points.size()), team()), staticCentroid);
     std::fill(lastPartners.begin(), lastPartners.end(), nullptr);
     tree.setPoints(points);
     // Every iteration asks the tree for the nearest point of each dynamic point.
@@ -108,11 +110,12 @@ void CicpAlgBase<T, 3, Policy>::foldIncrement(const double r[9], const double t[
 template <class T, class Policy> void CicpAlgBase<T, 3, Policy>::alignCentroids()
 {
     double m[3];
-    icpPoints::centroid(dynamicPoints, dynamicCount, team(), m);
+    const int cheapTeam = cheapLoopTeam(dynamicCount, team());
+    icpPoints::centroid(dynamicPoints, dynamicCount, cheapTeam, m);
     const double d[3]
         = { staticCentroid[0] - m[0], staticCentroid[1] - m[1], staticCentroid[2] - m[2] };
     const double identity[9] = { 1, 0, 0, 0, 1, 0, 0, 0, 1 };
-    icpPoints::transform(dynamicPoints, dynamicCount, team(), identity, d);
+    icpPoints::transform(dynamicPoints, dynamicCount, cheapTeam, identity, d);
     foldIncrement(identity, d, 1.0);
 }
 
@@ -321,8 +324,10 @@ typename CicpAlgBase<T, 3, Policy>::Tstatistics CicpAlgBase<T, 3, Policy>::findC
     const T* const* a = staticPairs.data();
     const T* const* b = dynamicPairs.data();
     double* w = pairWeights.data();
+    // Both loops over the pairs are cheap: a small run's pairs are left to this thread.
+    const int cheapTeam = cheapLoopTeam(m, team());
     double mn = radius, mx = 0.0, sum = 0.0;
-#pragma omp parallel for schedule(static) num_threads(team()) reduction(min : mn)                 \
+#pragma omp parallel for schedule(static) num_threads(cheapTeam) reduction(min : mn)              \
     reduction(max : mx) reduction(+ : sum)
     for (std::int64_t i = 0; i < m; ++i) {
         const double d2 = icpPoints::squaredDistance(*a[i], *b[i]);
@@ -338,7 +343,7 @@ typename CicpAlgBase<T, 3, Policy>::Tstatistics CicpAlgBase<T, 3, Policy>::findC
     if (stat.max > 1e-12) {
         const double mean = stat.mean;
         double sd = 0.0;
-#pragma omp parallel for schedule(static) num_threads(team()) reduction(+ : sd)
+#pragma omp parallel for schedule(static) num_threads(cheapTeam) reduction(+ : sd)
         for (std::int64_t i = 0; i < m; ++i) {
             const double d = std::sqrt(w[i]) - mean;
             sd += d * d;

@@ -3,6 +3,7 @@
 #include "Cmatrix.h"
 #include "CmatrixCalc.h"
 #include "icpPoints.h"
+#include "ompErrors.h"
 #include "pointTypes.h"
 
 #include <cmath>
@@ -17,7 +18,8 @@ void CicpKora3D<T, Policy>::estimateTransform(double r[9], double t[3], double& 
     const T* const* a = this->staticPairs.data();
     const T* const* b = this->dynamicPairs.data();
     const double* w = this->pairWeights.data();
-    const int team = this->team();
+    // Both sums are cheap loops over the pairs.
+    const int team = cheapLoopTeam(n, this->team());
 
     // Plain and weighted sums of the pair points.
     double sa[3] = { 0, 0, 0 }, sb[3] = { 0, 0, 0 }, swa[3] = { 0, 0, 0 }, swb[3] = { 0, 0, 0 };
@@ -128,7 +130,8 @@ void CicpKora3D<T, Policy>::applyTransform(const double r[9], const double t[3],
     double m[9];
     for (int i = 0; i < 9; ++i)
         m[i] = s * r[i];
-    icpPoints::transform(this->dynamicPoints, this->dynamicCount, this->team(), m, t);
+    icpPoints::transform(this->dynamicPoints, this->dynamicCount,
+        cheapLoopTeam(this->dynamicCount, this->team()), m, t);
 }
 
 #define KORA3D_ICP(T) template class CicpKora3D<T, CkdDefaultPolicy<T, 3>>;

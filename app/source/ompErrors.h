@@ -1,7 +1,8 @@
 #pragma once
 
 // Carries an exception out of an OpenMP loop (a body that lets one leave a parallel region ends
-// the program), and the kernels' parallel loop over indices that a stop ends promptly.
+// the program), the kernels' parallel loop over indices that a stop ends promptly, and the team
+// size of a short loop.
 
 #include <algorithm>
 #include <atomic>
@@ -43,6 +44,22 @@ private:
     std::exception_ptr m_first;
     std::atomic<bool> m_failed { false };
 };
+
+/// The iterations of a cheap loop (a few arithmetic operations on one point or pair) that make
+/// one more thread of its team worth waking.
+constexpr std::ptrdiff_t kCheapLoopGrain = 16384;
+
+/// The team for a loop of `n` cheap iterations: one thread per `kCheapLoopGrain` iterations
+/// begun, at least 1, at most `threads`. Waking a team and waiting for it at the loop's end
+/// costs tens of microseconds per region once idle threads sleep (and far more on a busy
+/// machine, where a woken thread waits for a processor): more than such a loop over a few
+/// thousand points takes on its caller alone.
+inline int cheapLoopTeam(std::ptrdiff_t n, int threads)
+{
+    const std::ptrdiff_t wanted
+        = (std::max<std::ptrdiff_t>(n, 1) + kCheapLoopGrain - 1) / kCheapLoopGrain;
+    return static_cast<int>(std::clamp<std::ptrdiff_t>(wanted, 1, std::max(1, threads)));
+}
 
 /// The most indices a thread takes at once in `parallelIndices`.
 constexpr std::ptrdiff_t kIndexBlock = 256;

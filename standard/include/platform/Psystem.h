@@ -27,6 +27,14 @@ TARKEL_EXPORT std::string invocationName();
 /// limit again. 0 or the system's error number.
 TARKEL_EXPORT int limitAddressSpace(std::uint64_t bytes);
 
+/// Starts the running program's file anew in this process, with the arguments `argv` and the
+/// environment `envp` followed by `entry` ("NAME=value"; both vectors end with a null entry).
+/// Made for a program's pre-initialisation function, which runs before the C library has set up
+/// the environment and before any library's constructor: it calls only the system and `malloc`.
+/// Returns only when the new start failed, with the system's error number; nothing has changed
+/// then.
+TARKEL_EXPORT int restartProgram(char** argv, char** envp, const char* entry);
+
 /// The effective user id of this process.
 TARKEL_EXPORT unsigned effectiveUserId();
 

@@ -3,6 +3,7 @@
 #include "platform/PsysCalls.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <grp.h>
 #include <string.h>
@@ -65,6 +66,26 @@ int limitAddressSpace(std::uint64_t bytes)
     limit.rlim_cur = static_cast<rlim_t>(bytes);
     limit.rlim_max = static_cast<rlim_t>(bytes);
     return ::setrlimit(RLIMIT_AS, &limit) == 0 ? 0 : errno;
+}
+
+int restartProgram(char** argv, char** envp, const char* entry)
+{
+    std::size_t count = 0;
+    while (envp && envp[count])
+        ++count;
+    // malloc, not new: the global operators belong to the memory tracker, which is not set up
+    // yet when this runs.
+    auto** environment = static_cast<char**>(std::malloc((count + 2) * sizeof(char*)));
+    if (!environment)
+        return ENOMEM;
+    for (std::size_t i = 0; i < count; ++i)
+        environment[i] = envp[i];
+    environment[count] = const_cast<char*>(entry);
+    environment[count + 1] = nullptr;
+    ::execve("/proc/self/exe", argv, environment);
+    const int error = errno;
+    std::free(environment);
+    return error;
 }
 
 unsigned effectiveUserId()
