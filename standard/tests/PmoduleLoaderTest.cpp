@@ -29,7 +29,8 @@ std::string neighbourCopy(const testFiles::CtempDir& dir, const std::string& son
         const std::string from = "libfixture_neighbour.so";
         for (std::size_t at = fixtures::find(bytes, from); at < bytes.size();
              at = fixtures::find(bytes, from))
-            std::copy(soname.begin(), soname.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+            std::copy(
+                soname.begin(), soname.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
     });
 }
 
