@@ -1,5 +1,6 @@
 #include "glTestSupport.h"
 
+#include "platform/PmoduleLoader.h"
 #include "qtTestEnvironment.h"
 
 #include <QTest>
@@ -7,9 +8,31 @@
 
 namespace {
 
-// OpenGL needs a real display (never the offscreen platform): the default platform.
-const auto* const s_environment
-    = ::testing::AddGlobalTestEnvironment(new CqtTestEnvironment(nullptr));
+// Mesa's GLX vendor library and its driver (Debian's gallium driver, "swrast_dri.so" under
+// Xvfb, whose soname this is). They free the driver when the application closes its display,
+// before the leak check at exit, which then cannot name the driver's frames.
+const char* const s_glDriverModules[] = { "libGLX_mesa.so.0", "libgallium_dri.so" };
+
+// The Qt environment on the default platform, since OpenGL needs a real display (never the
+// offscreen platform). Before the application goes, the OpenGL driver's modules that the tests
+// loaded are kept loaded until the process ends, so that the sanitizer build's leak check
+// names them and its suppressions (cmake/lsan.supp) can skip the driver's own blocks by module.
+class CglTestEnvironment : public CqtTestEnvironment
+{
+public:
+    CglTestEnvironment()
+        : CqtTestEnvironment(nullptr)
+    {
+    }
+    void TearDown() override
+    {
+        for (const char* module : s_glDriverModules)
+            platform::moduleKeepLoaded(module);
+        CqtTestEnvironment::TearDown();
+    }
+};
+
+const auto* const s_environment = ::testing::AddGlobalTestEnvironment(new CglTestEnvironment);
 
 } // namespace
 

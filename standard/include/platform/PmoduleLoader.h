@@ -45,6 +45,14 @@ TARKEL_EXPORT TmoduleHandle* moduleOpen(const std::string& name, const std::stri
 /// Frees a library loaded by `moduleOpen`; null is ignored. False when the system refused.
 TARKEL_EXPORT bool moduleClose(TmoduleHandle* module);
 
+/// Keeps the library `name`, which the process has loaded, in memory until the process ends:
+/// the frees that follow, by `moduleClose` or by the library that loaded it, leave it and the
+/// libraries it needs mapped, so addresses inside it stay valid and keep their module's name.
+/// `name` is matched as the system's loader matches a library already loaded: an absolute
+/// path, or the bare name it was loaded by or its soname. Nothing is loaded: false when no such
+/// library is loaded.
+TARKEL_EXPORT bool moduleKeepLoaded(const std::string& name);
+
 /// The address of the symbol `name` of `module` (which must not be null). When the module does
 /// not export it, returns null and sets `error` (kind `symbol`); a symbol whose address is null
 /// returns null with `error` untouched.

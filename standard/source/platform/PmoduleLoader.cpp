@@ -188,6 +188,21 @@ bool moduleClose(TmoduleHandle* module)
     return !module || sysCalls().dlclose(module) == 0;
 }
 
+bool moduleKeepLoaded(const std::string& name)
+{
+    // An empty name would stand for the program itself.
+    if (name.empty())
+        return false;
+    void* handle = sysCalls().dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    if (!handle) {
+        sysCalls().dlerror();
+        return false;
+    }
+    // The mark stays on the library; the reference this call took is given back.
+    sysCalls().dlclose(handle);
+    return true;
+}
+
 void* moduleSymbol(TmoduleHandle* module, const std::string& name, TloadError& error)
 {
     sysCalls().dlerror();
