@@ -6,13 +6,13 @@
 #include "testSupport.h"
 
 #include <atomic>
-#include <fstream>
 #include <functional>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+using fixtures::isMapped;
 using fixtures::plugin;
 using testFiles::CtempDir;
 
@@ -44,18 +44,6 @@ Tfailure failureOf(const std::function<void()>& action)
 int answerOf(const CdynamicLibrary& library)
 {
     return reinterpret_cast<Tanswer>(library.getProcAddress("fixtureAnswer"))();
-}
-
-// True when the process has `file` mapped, as the system lists it.
-bool isMapped(const std::string& file)
-{
-    std::ifstream maps("/proc/self/maps");
-    for (std::string line; std::getline(maps, line);) {
-        if (line.size() >= file.size()
-            && line.compare(line.size() - file.size(), file.size(), file) == 0)
-            return true;
-    }
-    return false;
 }
 
 // True when another thread could enter the search-path lock at this moment.

@@ -2,24 +2,13 @@
 
 #include "moduleFixtures.h"
 
-#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
-namespace {
+using fixtures::isMapped;
 
-// True when `file` is mapped into this process.
-bool isMapped(const std::string& file)
-{
-    std::ifstream maps("/proc/self/maps");
-    for (std::string line; std::getline(maps, line);) {
-        if (line.size() >= file.size()
-            && line.compare(line.size() - file.size(), file.size(), file) == 0)
-            return true;
-    }
-    return false;
-}
+namespace {
 
 // A copy of the library "libfixture_neighbour.so" in `dir` whose soname is `soname` (of the
 // same length), so that keeping it loaded touches no library the other tests load.
@@ -58,8 +47,9 @@ TEST(PmoduleLoader, KeptLibraryStaysMappedAfterItsLastClose)
         platform::TloadError error;
         platform::TmoduleHandle* module = platform::moduleOpen(file, "", {}, error);
         ASSERT_NE(nullptr, module) << error.text;
-        if (!c.keepName.empty())
+        if (!c.keepName.empty()) {
             EXPECT_TRUE(platform::moduleKeepLoaded(c.keepName));
+        }
         EXPECT_TRUE(platform::moduleClose(module));
         EXPECT_EQ(!c.keepName.empty(), isMapped(file));
     }

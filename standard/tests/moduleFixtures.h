@@ -8,6 +8,7 @@
 #include "testFiles.h"
 
 #include <algorithm>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,6 +16,18 @@
 namespace fixtures {
 
 using Tbytes = std::vector<unsigned char>;
+
+/// True when the process has `file` mapped, as the system lists it.
+inline bool isMapped(const std::string& file)
+{
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        if (line.size() >= file.size()
+            && line.compare(line.size() - file.size(), file.size(), file) == 0)
+            return true;
+    }
+    return false;
+}
 
 /// The absolute path of the test plug-in file `name`.
 inline std::string plugin(const std::string& name)
