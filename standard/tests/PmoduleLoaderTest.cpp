@@ -29,29 +29,33 @@ std::string neighbourCopy(const testFiles::CtempDir& dir, const std::string& son
 // the leak check at exit can name the driver's frames.
 TEST(PmoduleLoader, KeptLibraryStaysMappedAfterItsLastClose)
 {
-    const testFiles::CtempDir dir;
-    const std::string soname = "libfixture_keep_me_1.so";
-    const std::string file = neighbourCopy(dir, soname);
+    // Each row loads a library no other row has loaded (its own folder and soname): a library
+    // an earlier row kept would stay mapped whatever the row's own keep did.
     struct Tcase
     {
         const char* what;
-        std::string keepName; // "" : not kept
+        const char* soname; // of the same length as the fixture's own
+        bool keep;
+        bool bySoname;
     };
     const Tcase cases[] = {
-        { "not kept", "" },
-        { "kept by its path", file },
-        { "kept by its soname", soname },
+        { "not kept", "libfixture_keep_me_0.so", false, false },
+        { "kept by its path", "libfixture_keep_me_1.so", true, false },
+        { "kept by its soname", "libfixture_keep_me_2.so", true, true },
     };
     for (const Tcase& c : cases) {
         SCOPED_TRACE(c.what);
+        const testFiles::CtempDir dir;
+        const std::string file = neighbourCopy(dir, c.soname);
+        ASSERT_FALSE(isMapped(file));
         platform::TloadError error;
         platform::TmoduleHandle* module = platform::moduleOpen(file, "", {}, error);
         ASSERT_NE(nullptr, module) << error.text;
-        if (!c.keepName.empty()) {
-            EXPECT_TRUE(platform::moduleKeepLoaded(c.keepName));
+        if (c.keep) {
+            EXPECT_TRUE(platform::moduleKeepLoaded(c.bySoname ? std::string(c.soname) : file));
         }
         EXPECT_TRUE(platform::moduleClose(module));
-        EXPECT_EQ(!c.keepName.empty(), isMapped(file));
+        EXPECT_EQ(c.keep, isMapped(file));
     }
 }
 
