@@ -253,8 +253,9 @@ void runCancelled(CalgThread& thread, std::atomic<bool>& stop, Tcancel when)
     EXPECT_TRUE(stop.load());
     EXPECT_TRUE(thread.errCheck(0));
     EXPECT_TRUE(testLog::texts(log, ClogDefs::LT_ERROR).empty());
-    if (when == Tcancel::beforeStart)
+    if (when == Tcancel::beforeStart) {
         EXPECT_TRUE(log.entries.empty());
+    }
 }
 
 } // namespace

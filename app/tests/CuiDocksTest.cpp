@@ -155,10 +155,12 @@ TEST(CuiDocks, ShowExactlyTheirFormsWithTheDockBaseRules)
             SCOPED_TRACE(w.name);
             const auto* widget = dock->findChild<QWidget*>(QString::fromLatin1(w.name));
             ASSERT_NE(widget, nullptr);
-            if (w.text)
+            if (w.text) {
                 EXPECT_EQ(textOf(widget), QString::fromUtf8(w.text));
-            if (w.toolTip)
+            }
+            if (w.toolTip) {
                 EXPECT_EQ(widget->toolTip(), QString::fromUtf8(w.toolTip));
+            }
         }
         for (const char* name : d.radiusFields) {
             SCOPED_TRACE(name);
@@ -218,9 +220,9 @@ TEST(CuiDocks, RegistrationValidatorsBelongToTheirFields)
 TEST(CuiDocks, DistanceShowsTheColourBarFromBlueToRed)
 {
     CuiWgtDistance dock(QStringLiteral("Abstände"));
-    const QPixmap* bar = dock.label_colorBar->pixmap();
-    ASSERT_NE(bar, nullptr);
-    const QImage image = bar->toImage();
+    const QPixmap bar = dock.label_colorBar->pixmap(Qt::ReturnByValue);
+    ASSERT_FALSE(bar.isNull());
+    const QImage image = bar.toImage();
     ASSERT_EQ(image.size(), QSize(500, 200));
     EXPECT_EQ(QColor(image.pixel(0, 100)), QColor(0, 0, 255));
     EXPECT_EQ(QColor(image.pixel(499, 100)), QColor(255, 0, 0));

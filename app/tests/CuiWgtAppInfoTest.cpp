@@ -22,8 +22,9 @@ TEST(CuiWgtAppInfo, ShowsTheFormAndClosesWithSchliessen)
     EXPECT_EQ(box.btnClose->minimumWidth(), 100);
     EXPECT_EQ(box.btnClose->maximumWidth(), 100);
     EXPECT_EQ(box.btnClose->layoutDirection(), Qt::RightToLeft);
-    ASSERT_NE(box.labelImage->pixmap(), nullptr);
-    EXPECT_GE(box.labelImage->pixmap()->width(), 540);
+    const QPixmap image = box.labelImage->pixmap(Qt::ReturnByValue);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GE(image.width(), 540);
     EXPECT_EQ(box.gridLayout->sizeConstraint(), QLayout::SetFixedSize);
 
     // "Schließen" ends exec.
