@@ -148,11 +148,16 @@ function(talvor_header_check target)
     endif()
 endfunction()
 
-# add_module_test(<name> SOURCES ... DEPS ... [DATA_DIR dir] [TEST_PROPERTIES prop value ...])
+# add_module_test(<name> SOURCES ... DEPS ... [DATA_DIR dir] [TEST_PROPERTIES prop value ...]
+#                 [CHECK_SCRIPT file [CHECK_ARGS -Dvar=value ...]])
 # One GoogleTest program per library; every test is registered with CTest, with the extra CTest
-# properties given (a RESOURCE_LOCK for tests that share a file beside the program).
+# properties given (a RESOURCE_LOCK for tests that share a file beside the program). With
+# CHECK_SCRIPT, the program is one CTest test instead: the CMake script runs it (as PROGRAM,
+# with CHECK_ARGS) and judges its exit code and output, for a program whose pass is more than
+# its tests passing (a leak it must report at exit).
 function(add_module_test name)
-    cmake_parse_arguments(ARG "" "DATA_DIR" "SOURCES;DEPS;TEST_PROPERTIES" ${ARGN})
+    cmake_parse_arguments(ARG "" "DATA_DIR;CHECK_SCRIPT" "SOURCES;DEPS;TEST_PROPERTIES;CHECK_ARGS"
+                          ${ARGN})
     if(NOT TALVOR_BUILD_TESTS)
         return()
     endif()
@@ -165,6 +170,18 @@ function(add_module_test name)
     endif()
     target_compile_definitions(${name} PRIVATE TEST_BINARY_DIR="$<TARGET_FILE_DIR:${name}>")
     talvor_version_tag(${name} "test")
+    if(ARG_CHECK_SCRIPT)
+        add_test(NAME ${name}
+                 COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${name}> ${ARG_CHECK_ARGS}
+                         -P ${ARG_CHECK_SCRIPT})
+        set(env "ASAN_OPTIONS=allocator_may_return_null=1")
+        if(TALVOR_SANITIZE)
+            talvor_sanitizer_options(env)
+        endif()
+        set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "${env}"
+                                                ${ARG_TEST_PROPERTIES})
+        return()
+    endif()
     # Tests ask for impossible allocations on purpose: the sanitizer must return null for them
     # as malloc does, instead of aborting.
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
@@ -176,16 +193,23 @@ function(add_module_test name)
     endif()
 endfunction()
 
+# The sanitizers' options of the tests, as a list of "VARIABLE=value" in <out_var>. A leak
+# found at exit ends the program with LeakSanitizer's exit code 23.
+function(talvor_sanitizer_options out_var)
+    set(${out_var}
+        "ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1"
+        "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
+        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0:exitcode=23"
+        PARENT_SCOPE)
+endfunction()
+
 # In the sanitizer build, the tests of <name> run with the sanitizers' options: undefined
 # behaviour stops the test with a stack, and LeakSanitizer skips the reports listed in
 # cmake/lsan.supp (leaks inside system libraries). The tests are only known when CTest runs
 # the discovery, and one ENVIRONMENT value of gtest_discover_tests cannot hold a list, so a
 # CTest include file run after the discovery sets the variables on the discovered tests.
 function(talvor_sanitizer_environment name)
-    set(env
-        "ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1"
-        "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
-        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
+    talvor_sanitizer_options(env)
     set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}_sanitizer_env.cmake)
     file(WRITE ${file}
          "if(${name}_TESTS)\n"

@@ -1,8 +1,9 @@
 // Built only with the sanitizers (app/CMakeLists.txt). The program draws through OpenGL and
 // sets the decimal-comma locale, whose blocks left at exit lie in the OpenGL driver and in the C
 // library's locale loader and are suppressed (cmake/lsan.supp), and it leaks one block of its
-// own. CTest passes it only when the leak check at exit reports exactly that block: a
-// suppression that hid a leak of ours, or a foreign leak that got through, turns it red.
+// own. CTest passes it only when its test passed (the pixel check too) and the leak check at
+// exit reported exactly that block with its exit code (cmake/expectOwnLeak.cmake): a failed
+// check, a suppression that hid a leak of ours, or a foreign leak that got through, turns it red.
 
 #include "glTestSupport.h"
 #include "testLocale.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-// The size of the leaked block; the pass pattern in app/CMakeLists.txt names it.
+// The size of the leaked block; app/CMakeLists.txt hands it to the check as LEAKED_BYTES.
 constexpr std::size_t s_leakedBytes = 4242;
 
 // The volatile stores keep the allocation, and no copy of the address stays behind.
