@@ -65,8 +65,8 @@ public:
     int error() const;
     /// The path that is replaced on commit (the target, a symbolic link resolved).
     const std::string& finalPath() const;
-    /// True from an `open` that writes the target itself (see above) until `commit` or
-    /// `discard`: a failure after its first byte leaves the old content lost.
+    /// True from an `open` that chose to write the target itself (see above) until `commit` or
+    /// `discard`: from the first byte written on, the old content is gone.
     bool inPlace() const;
     /// The temporary file's path from `open` until `commit` or `discard`, "" otherwise (in
     /// place: the target's own path). A writer that opens the file by this name announces it
