@@ -71,6 +71,18 @@ public:
         m_window.progressTimer->stop();
     }
 
+    /// The name the writers of `format` open the save's file by, announced to it before each
+    /// writer starts: the point writers append to it (written in place, the old file is emptied
+    /// before the first of them begins), the scan-data writer replaces it as a whole.
+    const std::string& fileFor(Tformat format)
+    {
+        using TbyName = platform::CatomicFile::TbyName;
+        if (!target->handOverByName(format == Tformat::scn ? TbyName::sizes : TbyName::appends))
+            CORE_THROW(CthrowBase(CthrowBase::ERR_FILESAVE, platform::errorText(target->error()))
+                << target->tempPath());
+        return target->tempPath();
+    }
+
     /// The temporary file of the save; the writer thread is deleted before it.
     std::unique_ptr<platform::CatomicFile> target;
     std::unique_ptr<Cthread> writer;
@@ -94,38 +106,38 @@ template <class Twriter> void runWriter(CuiGLMainWindow& window, CsaveGuard& gua
 
 /// A cloud of plain points: written by a writer thread, with the drawing colours for ".xyzc".
 template <class T>
-bool writePlainCloud(CuiGLMainWindow& window, CsaveGuard& guard, CglObjPntsXYZ<T>& cloud,
-    const std::string& file, Tformat format)
+bool writePlainCloud(
+    CuiGLMainWindow& window, CsaveGuard& guard, CglObjPntsXYZ<T>& cloud, Tformat format)
 {
     if (format == Tformat::xyz)
-        runWriter(
-            window, guard, new kora3D::CFileIO_write_xyz<T>(file, &cloud.points, window.progress));
+        runWriter(window, guard,
+            new kora3D::CFileIO_write_xyz<T>(
+                guard.fileFor(format), &cloud.points, window.progress));
     else if (format == Tformat::xyzc)
         runWriter(window, guard,
-            new kora3D::CFileIO_write_xyzc<T>(file, &cloud.points, &cloud.colors, window.progress));
+            new kora3D::CFileIO_write_xyzc<T>(
+                guard.fileFor(format), &cloud.points, &cloud.colors, window.progress));
     else
         return false;
     return true;
 }
 
-/// Appends `object` to `file` in `format` when its exact type has a writer for that format.
-/// Returns false when the object is skipped.
-bool writeObject(CuiGLMainWindow& window, CsaveGuard& guard, CglObjectBase& object,
-    const std::string& file, Tformat format)
+/// Appends `object` to the save's file in `format` when its exact type has a writer for that
+/// format. Returns false when the object is skipped.
+bool writeObject(CuiGLMainWindow& window, CsaveGuard& guard, CglObjectBase& object, Tformat format)
 {
     // The exact type decides: a coloured cloud is a plain cloud too, but is written on the GUI
     // thread by its own writers.
     const std::type_info& type = typeid(object);
     if (type == typeid(CglObjPntsXYZ<TpointF>))
-        return writePlainCloud(
-            window, guard, static_cast<CglObjPntsXYZ<TpointF>&>(object), file, format);
+        return writePlainCloud(window, guard, static_cast<CglObjPntsXYZ<TpointF>&>(object), format);
     if (type == typeid(CglObjPntsXYZ<TpointD>))
-        return writePlainCloud(
-            window, guard, static_cast<CglObjPntsXYZ<TpointD>&>(object), file, format);
+        return writePlainCloud(window, guard, static_cast<CglObjPntsXYZ<TpointD>&>(object), format);
     if (type == typeid(CglObjPntsXYZC<TpointCF>)) {
         auto& cloud = static_cast<CglObjPntsXYZC<TpointCF>&>(object);
         if (format == Tformat::scn)
             return false;
+        const std::string& file = guard.fileFor(format);
         CpcLoader<TpointCF>::s_append = true;
         // The writers without a thread of their own run aside as well, so that the window
         // keeps answering.
@@ -142,6 +154,7 @@ bool writeObject(CuiGLMainWindow& window, CsaveGuard& guard, CglObjectBase& obje
         auto& scan = static_cast<CglScnObject&>(object);
         if (format == Tformat::xyzc)
             return false;
+        const std::string& file = guard.fileFor(format);
         CpcLoader<TpointD>::s_append = true;
         CalgRunFrame::runAside(window, [&] {
             if (format == Tformat::xyz)
@@ -184,7 +197,9 @@ void CuiGLMainWindow::on_actionSaveFile_triggered()
         // Every write of this save goes into one temporary file beside the target, which the
         // writers append to (a ".scn" is replaced by each scan object, the last one stays).
         // Only a complete save replaces the target; an existing target of 0 bytes and a new
-        // one that nothing was written for are left as they are.
+        // one that nothing was written for are left as they are. Where the target is written
+        // in place (other names, a folder the user may not write), it holds exactly what this
+        // save wrote, as a replaced one does.
         CpcLoader<TpointF>::s_append = false;
         std::uint64_t oldSize = 0;
         if (!CpcLoader<TpointF>::getFileInfo(file, oldSize))
@@ -204,7 +219,7 @@ void CuiGLMainWindow::on_actionSaveFile_triggered()
                 const unsigned char shown
                     = CglObjectBase::STATE_VISIBLE | CglObjectBase::STATE_SELECTED;
                 if (object && (object->state & shown) == shown)
-                    written |= writeObject(*this, guard, *object, temp, format);
+                    written |= writeObject(*this, guard, *object, format);
             }
         } catch (const CthrowBase& e) {
             // The writers name the temporary file, a hidden name the user never chose: their

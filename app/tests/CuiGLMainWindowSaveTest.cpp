@@ -12,6 +12,7 @@
 #include "testFiles.h"
 #include "testMainWindow.h"
 #include "testModal.h"
+#include "testOrdinaryUser.h"
 #include "testSupport.h"
 
 #include <QLineEdit>
@@ -377,6 +378,80 @@ TEST_F(SaveFile, CancellingTheDialogChangesNothing)
     EXPECT_EQ(w.appConfig.saveFilter, "Punktewolke (*.xyzc)");
     EXPECT_TRUE(filesIn(dir.path()).empty());
     EXPECT_TRUE(answerer.boxes.empty());
+}
+
+// A save in place (the file has a second name, or the user may write it but not its folder)
+// kept the old lines in front of the new ones: the point writers append to the file by its
+// name, and it was no longer emptied before them. Two clouds, one written by a writer thread
+// and one on the GUI thread, replace 500 old lines.
+TEST_F(SaveFile, ASaveInPlaceLeavesExactlyTheNewPoints)
+{
+    namespace fs = std::filesystem;
+    std::string old;
+    for (int i = 0; i < 500; ++i)
+        old += "9.000000\t9.000000\t9.000000\n";
+    std::vector<TpointF> points;
+    std::string expected;
+    for (int i = 0; i < 1000; ++i) {
+        points.emplace_back(float(i), 0.5f, -1.0f);
+        expected += std::to_string(i) + ".000000\t0.500000\t-1.000000\n";
+    }
+    TpointCF coloured;
+    coloured.x = 1, coloured.y = 2, coloured.z = 3;
+    coloured.r = 10, coloured.g = 20, coloured.b = 30;
+    expected += "1.000000\t2.000000\t3.000000\n";
+    fs::permissions(dir.path(), fs::perms::all);
+    for (const bool hardLink : { false, true }) {
+        SCOPED_TRACE(hardLink ? "second name" : "folder the user may not write");
+        const std::string sub = hardLink ? "linked" : "own";
+        const fs::path folder = dir.path() / sub;
+        fs::create_directory(folder);
+        clearScene();
+        answerer.boxes.clear();
+        addCloud<CglObjPntsXYZ<TpointF>>(points, kOrange, selected);
+        addCloud<CglObjPntsXYZC<TpointCF>>(std::vector<TpointCF> { coloured }, kOrange, selected);
+        const std::string name = sub + "/points.xyz";
+        const std::string file = dir.file(name);
+        std::vector<std::string> names { file };
+        writeText(file, old);
+        if (hardLink) {
+            names.push_back(dir.file(sub + "/other.xyz"));
+            fs::create_hard_link(file, names.back());
+        }
+        fs::permissions(file, fs::perms(0644));
+        if (testOrdinaryUser::isSuperUser()) {
+            // The user's own file: his from here on.
+            const int fd = platform::defaultSysCalls().open(file.c_str(), 0, 0); // read-only
+            ASSERT_LE(0, fd);
+            ASSERT_EQ(0,
+                platform::defaultSysCalls().fchown(
+                    fd, testOrdinaryUser::kNobody, testOrdinaryUser::kNobody));
+            platform::defaultSysCalls().close(fd);
+        }
+        fs::permissions(folder, hardLink ? fs::perms::all : fs::perms(0555));
+        const auto check = [&] {
+            std::string failure;
+            testing::internal::CaptureStdout();
+            save(name);
+            testing::internal::GetCapturedStdout();
+            for (const auto& box : answerer.boxes)
+                failure += "box: " + box.text.toStdString() + "; ";
+            for (const std::string& each : names) {
+                const std::string text = readText(each);
+                if (text != expected)
+                    failure += each + " holds " + std::to_string(text.size()) + " bytes, not "
+                        + std::to_string(expected.size()) + "; ";
+            }
+            if (filesIn(folder).size() != names.size())
+                failure += "other files in the folder; ";
+            return failure;
+        };
+        if (hardLink)
+            EXPECT_EQ("", check());
+        else
+            testOrdinaryUser::expectAsOrdinaryUser(check, dir.path());
+        fs::permissions(folder, fs::perms::all);
+    }
 }
 
 int fallocateFullDisk(int, off_t, off_t)

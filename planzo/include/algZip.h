@@ -8,10 +8,13 @@
 /// Puts the files `files` into the ZIP archive `archive`, which is replaced when it exists
 /// (through `platform::CatomicFile`: a failure leaves the old one, and the archive keeps its
 /// owner, group, mode, other names and symbolic links; one the user may not write is refused,
-/// one in a folder he may not write is written in place). Each entry is named by the path as given (normalised; an absolute path by its file
-/// name); a folder is added with everything below it. `level` is clamped to 0..9: 0 stores the
-/// entries, 1 to 9 deflate at that level. An empty list does nothing. A failure logs one Error
-/// (level 400) "Fehler beim Schreiben von <archive>: <reason>" and leaves no new archive.
+/// one in a folder he may not write, or with other names, is written in place, copied over it
+/// from a temporary file under the temporary directory once complete, so a failure before the
+/// copy leaves the old one there too). Each entry is named by the path as given (normalised; an
+/// absolute path by its file name); a folder is added with everything below it. `level` is
+/// clamped to 0..9: 0 stores the entries, 1 to 9 deflate at that level. An empty list does
+/// nothing. A failure logs one Error (level 400) "Fehler beim Schreiben von <archive>:
+/// <reason>" and leaves no new archive.
 /// Relative names are taken against the working directory.
 PLANZO_EXPORT void zip(
     const std::vector<std::string>& files, const std::string& archive, int level);

@@ -6,6 +6,7 @@
 #include "Clog.h"
 #include "Ctools.h"
 #include "platform/PatomicFile.h"
+#include "platform/PfileSystem.h"
 #include "platform/Psystem.h"
 
 #include <algorithm>
@@ -84,7 +85,11 @@ bool makeFolders(const std::string& dir)
 /// `platform::CatomicFile`, so it replaces the old one only when complete and keeps what a
 /// replacing write keeps (permission to write, owner, group, mode, other names, a symbolic
 /// link). libzip seeks back to finish each entry's header, so its bytes go to a stream opened
-/// by the name of the atomic file's temporary file, which `commit` flushes with its own.
+/// by the name of the atomic file's temporary file, which `commit` flushes with its own. Where
+/// the target is written in place, it is the only copy of the old archive, and libzip reads
+/// the inputs while it writes: the archive is then made in an owner-only folder under the
+/// temporary directory and copied over the target only once complete, so that an input that
+/// cannot be read, a lack of memory or a kill before the copy leaves the old archive.
 class CarchiveSink
 {
 public:
@@ -170,10 +175,25 @@ private:
     {
         if (!m_target.open())
             return fail(ZIP_ER_TMPOPEN, m_target.error());
-        // "e": close-on-exec, as every file of the libraries.
-        m_stream = std::fopen(m_target.tempPath().c_str(), "wbe");
+        std::string path = m_target.tempPath();
+        if (m_target.inPlace()) {
+            m_stageDir = platform::makePrivateDirectory(Ctools::fsTempPath(), "alg_zip_");
+            if (m_stageDir.empty()) {
+                const int err = errno;
+                m_target.discard();
+                return fail(ZIP_ER_TMPOPEN, err);
+            }
+            path = m_stageDir + "/archive.zip";
+        } else if (!m_target.handOverByName(platform::CatomicFile::TbyName::sizes)) {
+            m_target.discard();
+            return fail(ZIP_ER_TMPOPEN, m_target.error());
+        }
+        // "e": close-on-exec, as every file of the libraries; "+": a staged archive is read
+        // back for the copy.
+        m_stream = std::fopen(path.c_str(), "w+be");
         if (!m_stream) {
             const int err = errno;
+            closeStream();
             m_target.discard();
             return fail(ZIP_ER_TMPOPEN, err);
         }
@@ -182,25 +202,49 @@ private:
 
     zip_int64_t commitWrite()
     {
-        const bool written = std::ferror(m_stream) == 0;
-        const int writeError = written ? 0 : EIO;
-        const int err = closeStream();
-        if (!written || err != 0) {
+        int err = std::ferror(m_stream) == 0 ? 0 : EIO;
+        if (err == 0 && !m_stageDir.empty())
+            err = copyStaged();
+        const int closeError = closeStream();
+        if (err == 0)
+            err = closeError;
+        if (err != 0) {
             m_target.discard();
-            return fail(ZIP_ER_WRITE, writeError != 0 ? writeError : err);
+            return fail(ZIP_ER_WRITE, err);
         }
         if (!m_target.commit())
             return fail(ZIP_ER_RENAME, m_target.error());
         return 0;
     }
 
-    /// Closes the stream: 0 or the error number of flushing it.
+    /// Copies the complete staged archive over the target (the first `write` cuts it short):
+    /// 0 or the error number.
+    int copyStaged()
+    {
+        if (std::fflush(m_stream) != 0 || std::fseek(m_stream, 0, SEEK_SET) != 0)
+            return errno != 0 ? errno : EIO;
+        char buffer[65536];
+        for (;;) {
+            const std::size_t n = std::fread(buffer, 1, sizeof buffer, m_stream);
+            if (n > 0 && !m_target.write(buffer, n))
+                return m_target.error();
+            if (n < sizeof buffer)
+                return std::ferror(m_stream) != 0 ? EIO : 0;
+        }
+    }
+
+    /// Closes the stream and removes a staged archive: 0 or the error number of flushing it.
     int closeStream()
     {
-        if (!m_stream)
-            return 0;
-        const int result = std::fclose(m_stream) == 0 ? 0 : (errno != 0 ? errno : EIO);
-        m_stream = nullptr;
+        int result = 0;
+        if (m_stream) {
+            result = std::fclose(m_stream) == 0 ? 0 : (errno != 0 ? errno : EIO);
+            m_stream = nullptr;
+        }
+        if (!m_stageDir.empty()) {
+            platform::removeTree(m_stageDir);
+            m_stageDir.clear();
+        }
         return result;
     }
 
@@ -215,6 +259,7 @@ private:
     }
 
     platform::CatomicFile m_target;
+    std::string m_stageDir; ///< in place: the owner-only folder of the staged archive
     std::FILE* m_stream = nullptr;
     zip_error_t m_error;
     int m_fileError = 0;

@@ -340,3 +340,74 @@ TEST(algZip, AFailedReplacementKeepsTheOldArchive)
                   "Fehler beim Schreiben von " + archive + ": " + platform::errorText(EIO) }),
         errorLines(log));
 }
+
+// Written in place (a second name, or a folder the user may not write), the archive was opened
+// for writing as soon as libzip began, before any input was read: an input that could not be
+// read left a few bytes where the old archive stood. Now the old archive stays byte for byte
+// under every name, and a complete one replaces it there, keeping its owner and mode.
+TEST(algZip, AnArchiveWrittenInPlaceIsOverwrittenOnlyWhenComplete)
+{
+    namespace fs = std::filesystem;
+    for (const bool hardLink : { false, true }) {
+        SCOPED_TRACE(hardLink ? "second name" : "folder the user may not write");
+        testFiles::CtempDir dir;
+        fs::permissions(dir.path(), fs::perms::all);
+        const fs::path folder = dir.path() / "folder";
+        fs::create_directory(folder);
+        std::string big;
+        for (int i = 0; big.size() < 200000; ++i)
+            big += std::to_string(i * 7919 % 100003) + " ";
+        writeText(dir.file("old"), big);
+        writeText(dir.file("new"), "2");
+        writeText(dir.file("secret"), "unreadable");
+        fs::permissions(dir.file("secret"), fs::perms::none);
+        const std::string archive = (folder / "a.zip").string();
+        const std::string other = (folder / "b.zip").string();
+        zip({ dir.file("old") }, archive, 0);
+        if (hardLink)
+            fs::create_hard_link(archive, other);
+        fs::permissions(archive, kReadWrite);
+        if (testOrdinaryUser::isSuperUser()) {
+            const int fd = platform::defaultSysCalls().open(archive.c_str(), 0, 0); // read-only
+            ASSERT_LE(0, fd);
+            ASSERT_EQ(0,
+                platform::defaultSysCalls().fchown(
+                    fd, testOrdinaryUser::kNobody, testOrdinaryUser::kNobody));
+            platform::defaultSysCalls().close(fd);
+        }
+        // With a second name the folder is open to all: the name alone makes it a write in place.
+        fs::permissions(folder, hardLink ? fs::perms::all : kReadOnlyDir);
+        const std::string old = readText(archive);
+        ASSERT_LT(200000u, old.size());
+        const struct stat before = statOf(archive);
+        const std::vector<std::string> names = hardLink
+            ? std::vector<std::string> { archive, other }
+            : std::vector<std::string> { archive };
+        testOrdinaryUser::expectAsOrdinaryUser(
+            [&] {
+                std::string failure;
+                TlogRecorder log;
+                zip({ dir.file("new"), dir.file("secret") }, archive, 0);
+                if (errorLines(log).size() != 1)
+                    failure += "the unreadable input was not reported; ";
+                for (const std::string& name : names) {
+                    if (readText(name) != old)
+                        failure += name + " lost its old archive; ";
+                }
+                zip({ dir.file("new") }, archive, 0);
+                for (const std::string& name : names) {
+                    if (namesIn(name) != "new")
+                        failure += name + " holds '" + namesIn(name) + "'; ";
+                }
+                const struct stat after = statOf(archive);
+                if (after.st_ino != before.st_ino || after.st_uid != before.st_uid
+                    || after.st_gid != before.st_gid || after.st_mode != before.st_mode)
+                    failure += "the archive is another file, or lost its owner or mode; ";
+                if (entryCount(folder) != names.size())
+                    failure += "other files in the folder; ";
+                return failure;
+            },
+            dir.path());
+        fs::permissions(folder, fs::perms::all);
+    }
+}

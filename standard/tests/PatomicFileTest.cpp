@@ -310,3 +310,55 @@ TEST(PatomicFile, InPlaceAFailureBeforeTheFirstByteLeavesTheFile)
     ASSERT_EQ(0, writeThrough(file, "new"));
     EXPECT_EQ("new", readText(dir.file("b.txt")));
 }
+
+// Asking for the temporary file's name switched off the cutting short of a file written in
+// place, so a writer that appended to it by that name added to the old content. A writer by
+// name now says how it writes, and each way leaves exactly its content under every name.
+TEST(PatomicFile, AWriterByNameLeavesExactlyItsContentUnderEveryName)
+{
+    using TbyName = platform::CatomicFile::TbyName;
+    struct Tcase
+    {
+        const char* what;
+        bool inPlace; // the file has a second name
+        bool handOver; // announced as `how`; false: its name only read
+        TbyName how;
+        std::ios::openmode mode; // how the writer opens it by name; 0: it writes nothing
+        const char* atHandOver; // the target right after the announcement
+        const char* after;
+    };
+    const std::ios::openmode none = std::ios::openmode();
+    const Tcase cases[] = {
+        { "in place, the name only read", true, false, TbyName::sizes, none, "old content", "" },
+        { "in place, appending", true, true, TbyName::appends, std::ios::app, "", "new" },
+        { "in place, sizing", true, true, TbyName::sizes, std::ios::trunc, "old content", "new" },
+        { "replaced, appending", false, true, TbyName::appends, std::ios::app, "old content",
+            "new" },
+    };
+    for (const Tcase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CtempDir dir;
+        const std::string file = dir.file("a.txt");
+        const std::string other = dir.file("b.txt");
+        writeText(file, "old content");
+        if (c.inPlace)
+            fs::create_hard_link(file, other);
+        platform::CatomicFile target(file);
+        ASSERT_TRUE(target.open());
+        EXPECT_EQ(c.inPlace, target.inPlace());
+        if (c.handOver) {
+            ASSERT_TRUE(target.handOverByName(c.how));
+        }
+        const std::string name = target.tempPath();
+        EXPECT_EQ(c.inPlace, name == file);
+        EXPECT_EQ(c.atHandOver, readText(file));
+        if (c.mode != none)
+            std::ofstream(name, std::ios::out | std::ios::binary | c.mode) << "new";
+        ASSERT_TRUE(target.commit());
+        EXPECT_EQ(c.after, readText(file));
+        if (c.inPlace) {
+            EXPECT_EQ(c.after, readText(other));
+        }
+        EXPECT_EQ(c.inPlace ? 2u : 1u, entryCount(dir.path()));
+    }
+}

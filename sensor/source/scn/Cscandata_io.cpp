@@ -397,7 +397,8 @@ namespace {
 void replaceFile(const std::string& path, const std::function<void(const std::string&)>& body)
 {
     platform::CatomicFile target(path);
-    if (!target.open())
+    // The bodies size the file themselves (a mapping of the file's size, a truncating stream).
+    if (!target.open() || !target.handOverByName(platform::CatomicFile::TbyName::sizes))
         CORE_THROW(
             CthrowBase(CthrowBase::ERR_FILECREAT, platform::errorText(target.error())) << path);
     body(target.tempPath());

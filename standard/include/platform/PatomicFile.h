@@ -12,7 +12,8 @@
 // further names through hard links, its owner and group cannot be given to a new file), the
 // target is written in place instead: cut short by the first `write` (so a failure before the
 // first byte leaves it as it was), written, flushed at `commit`. Then a failure while writing
-// leaves the target cut short, as it leaves a plain write.
+// leaves the target cut short, as it leaves a plain write. Writers that open the file by its
+// name say so with `handOverByName`, which tells what cuts the target short for them.
 
 #include "tarkel_0015_export.h"
 
@@ -64,12 +65,30 @@ public:
     int error() const;
     /// The path that is replaced on commit (the target, a symbolic link resolved).
     const std::string& finalPath() const;
+    /// True from an `open` that chose to write the target itself (see above) until `commit` or
+    /// `discard`: from the first byte written on, the old content is gone.
+    bool inPlace() const;
     /// The temporary file's path from `open` until `commit` or `discard`, "" otherwise (in
-    /// place: the target's own path, then already empty). Writers that need more than
-    /// appending (a mapping, a seekable stream) open it by this name, and give it its size
-    /// themselves (in place, `commit` then leaves the size as they left it); `commit` flushes
-    /// what they wrote as well.
+    /// place: the target's own path). A writer that opens the file by this name announces it
+    /// with `handOverByName` first.
     const std::string& tempPath() const;
+
+    /// What a writer that opens the file by its name (`tempPath`) does with what it finds there.
+    enum class TbyName {
+        sizes, ///< gives the file its size itself: opens it emptied, or maps it at a set size
+        appends ///< adds to the end of what the file holds
+    };
+    /// Announces, between `open` and `commit`, that a writer will write the file by the name
+    /// `tempPath` gives (a mapping, a seekable stream, a writer that appends by name); `commit`
+    /// then flushes what it wrote as well. A replacement's temporary file is new and empty, so
+    /// nothing changes here. In place the target's old content is there, and the writer's
+    /// first byte does not pass through `write`, so the target is not cut short by it: a writer
+    /// that `sizes` the file cuts it itself (and `commit` leaves the size as it left it); for
+    /// one that `appends`, the target is emptied here, so call this just before it starts (a
+    /// failure after the call leaves the target as far as written, as a plain write does).
+    /// Mix no `write` with a writer by name. False, with `error` set, when the emptying fails;
+    /// the target must then not be written.
+    bool handOverByName(TbyName how);
 
 private:
     struct Cimpl;

@@ -60,10 +60,9 @@ struct CatomicFile::Cimpl
     mode_t mode = 0;
     bool inPlace = false; // the target itself is written (tempPath is finalPath)
     // In place: the target is cut short by the first `write`, not at `open`, so a failure
-    // before the first byte leaves it as it was. A writer that asked for the name writes by it
-    // and sizes the file itself.
+    // before the first byte leaves it as it was. A writer announced by `handOverByName` cuts it
+    // itself, or has it emptied then.
     bool truncatePending = false;
-    bool nameGiven = false;
 
     /// Creates the temporary file beside the target with the permission bits `mode` (less the
     /// umask); 0 or the error number.
@@ -150,7 +149,6 @@ bool CatomicFile::open()
     d.tempPath = d.finalPath;
     d.inPlace = true;
     d.truncatePending = true;
-    d.nameGiven = false;
     return true;
 }
 
@@ -261,7 +259,7 @@ bool CatomicFile::Cimpl::commitInPlace()
 {
     Cimpl& d = *this;
     // Nothing written, by `write` or by name: the file ends empty, as an empty write leaves it.
-    if (d.truncatePending && !d.nameGiven && sysCalls().ftruncate(d.fd, 0) != 0)
+    if (d.truncatePending && sysCalls().ftruncate(d.fd, 0) != 0)
         d.fail(errno);
     d.truncatePending = false;
     // The permissions asked for are a wish here: a file of another owner keeps its own.
@@ -302,10 +300,32 @@ const std::string& CatomicFile::finalPath() const
     return m_impl->finalPath;
 }
 
+bool CatomicFile::inPlace() const
+{
+    return m_impl->inPlace;
+}
+
 const std::string& CatomicFile::tempPath() const
 {
-    m_impl->nameGiven = true;
     return m_impl->tempPath;
+}
+
+bool CatomicFile::handOverByName(TbyName how)
+{
+    Cimpl& d = *m_impl;
+    if (d.fd < 0 || d.error != 0) {
+        d.fail(EBADF);
+        return false;
+    }
+    if (!d.truncatePending)
+        return true;
+    // In place the old content is still there: a writer that appends by name would add to it.
+    d.truncatePending = false;
+    if (how == TbyName::appends && sysCalls().ftruncate(d.fd, 0) != 0) {
+        d.fail(errno);
+        return false;
+    }
+    return true;
 }
 
 } // namespace platform

@@ -380,7 +380,10 @@ void CmapFile::writeWhole(const std::string& file, const unsigned char* data, st
 {
     // The bytes go to a temporary file beside the target, which replaces it only when complete.
     platform::CatomicFile target(file);
-    if (!target.open())
+    // The mapping gets the data's size, the buffered fallback opens the file emptied; without
+    // data nothing opens it by name, and `commit` empties it.
+    if (!target.open()
+        || (size != 0 && !target.handOverByName(platform::CatomicFile::TbyName::sizes)))
         CORE_THROW(fileError(CthrowBase::ERR_FILESAVE, file, target.error()));
     try {
         if (size != 0) {

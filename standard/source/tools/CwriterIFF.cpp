@@ -47,7 +47,8 @@ void CwriterIFF::open(const std::string& file)
     close(false);
     m_name = file;
     auto target = std::make_unique<platform::CatomicFile>(file);
-    if (!target->open())
+    // The stream opens the file emptied.
+    if (!target->open() || !target->handOverByName(platform::CatomicFile::TbyName::sizes))
         CORE_THROW(
             CthrowBase(CthrowBase::ERR_FILECREAT, platform::errorText(target->error())) << m_name);
     m_file.open(target->tempPath(), std::ios::out | std::ios::binary | std::ios::trunc);

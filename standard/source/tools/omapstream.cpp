@@ -94,7 +94,8 @@ omapstream::omapstream(const std::string& file, enTypeAlloc alloc)
     if (alloc != ALLOC_MEMORY && !file.empty()) {
         auto target = std::make_unique<platform::CatomicFile>(file);
         try {
-            if (!target->open())
+            // The mapping's size becomes the written size at `close`.
+            if (!target->open() || !target->handOverByName(platform::CatomicFile::TbyName::sizes))
                 CORE_THROW(
                     CthrowBase(CthrowBase::ERR_FILECREAT, platform::errorText(target->error()))
                     << file);
