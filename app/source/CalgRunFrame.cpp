@@ -101,6 +101,30 @@ private:
 
 } // namespace
 
+/// The run's progress dialog, which never shows once its run has ended. The toolkit starts a
+/// show timer with every progress dialog and, with automatic reset off, nothing stops it: a run
+/// that ended before its dialog was shown would see the dialog come up later, modal and at
+/// 100 %, over the box the driver opened after the run.
+class CalgRunFrame::Cdialog : public QProgressDialog
+{
+public:
+    using QProgressDialog::QProgressDialog;
+    /// Hides the dialog for good.
+    void end()
+    {
+        m_ended = true;
+        hide();
+    }
+    void setVisible(bool visible) override
+    {
+        if (!(visible && m_ended))
+            QProgressDialog::setVisible(visible);
+    }
+
+private:
+    bool m_ended = false;
+};
+
 const int CalgRunFrame::pollMs = 20;
 
 // name, reset, disable, after start, dialog, window type, pass length
@@ -162,7 +186,7 @@ void CalgRunFrame::run(std::atomic<bool>& abort, const std::function<void()>& pa
     if (m_variant.disableWindow && !m_variant.disableAfterStart)
         disable();
     if (m_variant.dialog) {
-        m_dialog = std::make_unique<QProgressDialog>(shellText("Berechnung läuft..."),
+        m_dialog = std::make_unique<Cdialog>(shellText("Berechnung läuft..."),
             shellText("Abbrechen"), 0, 100, m_shell.window, m_variant.dialogType);
         m_dialog->setWindowModality(Qt::WindowModal);
         // A run can count 0 to 100 % more than once on the one progress object (a tree built
@@ -172,15 +196,35 @@ void CalgRunFrame::run(std::atomic<bool>& abort, const std::function<void()>& pa
         m_dialog->setAutoReset(false);
         m_dialog->setAutoClose(false);
     }
+    // The run's end hides the dialog for good on every way out of here, so that no box the
+    // driver shows afterwards is covered by it.
+    struct TdialogEnd
+    {
+        Cdialog* dialog;
+        QMetaObject::Connection cancel;
+        ~TdialogEnd()
+        {
+            QObject::disconnect(cancel);
+            if (dialog)
+                dialog->end();
+        }
+    } dialogEnd { m_dialog.get(), {} };
+    // A cancel in the dialog (its button, Escape, its close) reaches the worker at once. Handled
+    // in the next pass it came only after the repaint of what the hidden dialog uncovered, which
+    // takes seconds for millions of points in software OpenGL, while the kernel ran on.
+    if (m_dialog)
+        dialogEnd.cancel = QObject::connect(
+            m_dialog.get(), &QProgressDialog::canceled, m_dialog.get(),
+            [this] {
+                if (!m_canceled)
+                    cancelRun();
+            },
+            Qt::DirectConnection);
     // The dialog becomes visible only after its minimum duration; until then nothing else
     // keeps the user away from a window that stays enabled.
     const CinputBlock block(*m_shell.window);
     const int passMs = m_variant.passMs > 0 ? static_cast<int>(m_variant.passMs) : pollMs;
 
-    const auto cancel = [this, &abort] {
-        m_canceled = true;
-        abort.store(true);
-    };
     if (prepare) {
         m_stage = Tstage::preparing;
         if (testHook)
@@ -189,7 +233,7 @@ void CalgRunFrame::run(std::atomic<bool>& abort, const std::function<void()>& pa
         try {
             while (prepared.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
                 if (!m_canceled && cancelAsked())
-                    cancel();
+                    cancelRun();
                 waitEvents(passMs);
                 if (testHook)
                     testHook(*this);
@@ -207,7 +251,7 @@ void CalgRunFrame::run(std::atomic<bool>& abort, const std::function<void()>& pa
     // A run cancelled before this point never starts its worker. (The dialog's value is first
     // set in the wait loop, as for a run without preparation.)
     if (!m_canceled && m_dialog && m_dialog->wasCanceled())
-        cancel();
+        cancelRun();
     if (m_canceled)
         return;
     if (worker.isRunning(0))
@@ -228,15 +272,27 @@ void CalgRunFrame::run(std::atomic<bool>& abort, const std::function<void()>& pa
             // that came just between the worker's last look and that clear is not lost.
             abort.store(true);
         } else if (cancelAsked()) {
-            // The algorithm polls `abort`; the slot's stop flag is set as well, without waiting
-            // for the slot here: the loop goes on handling events until the slot has ended.
-            cancel();
-            worker.toKill(0).store(true);
+            cancelRun(); // a cancel given by the dialog's `cancel` slot, not by its signal
         }
         waitEvents(passMs);
         if (pass)
             pass();
     }
+}
+
+void CalgRunFrame::cancelRun()
+{
+    // The algorithm polls the abort flag; the slot's stop flag is set as well, without waiting
+    // for the slot here: the frame goes on handling events until the slot has ended.
+    m_canceled = true;
+    m_abort->store(true);
+    if (m_started && m_worker)
+        m_worker->toKill(0).store(true);
+}
+
+QProgressDialog* CalgRunFrame::dialog() const
+{
+    return m_dialog.get();
 }
 
 bool CalgRunFrame::cancelAsked()
@@ -314,7 +370,7 @@ void CalgRunFrame::restore()
 {
     m_restored = true;
     if (m_dialog)
-        m_dialog->hide(); // the run has ended
+        m_dialog->end(); // the run has ended
     m_shell.window->setEnabled(true);
     m_shell.window->update();
     m_shell.progressTimer->stop();

@@ -231,6 +231,43 @@ TEST_F(CalgRunFrameTest, AWorkerThatEndsBeforeTheFirstPollLeavesTheDialogUnset)
     expectRestored();
 }
 
+// The dialog of a run that ended before the dialog was shown showed itself at the end of its show
+// delay, over the box the driver opened after the run: nothing stopped its show timer. Whatever
+// the variant and however the run ended, the dialog of an ended run stays hidden; its show
+// delay is cut to 100 ms here and the test waits three times as long after the run.
+TEST_F(CalgRunFrameTest, TheDialogOfAnEndedRunNeverShows)
+{
+    const CalgRunFrame::Tvariant* variants[]
+        = { &CalgRunFrame::registration, &CalgRunFrame::distances, &CalgRunFrame::smoothing,
+              &CalgRunFrame::thinning, &CalgRunFrame::regions };
+    for (const CalgRunFrame::Tvariant* variant : variants)
+        for (const int failAt : { 0, 2 }) {
+            SCOPED_TRACE(std::string(variant->name) + (failAt ? ", failed" : ", whole"));
+            CalgRunFrame::testHook = [](CalgRunFrame& frame) {
+                if (frame.stage() == CalgRunFrame::Tstage::starting) {
+                    frame.dialog()->setMinimumDuration(100);
+                    frame.dialog()->setValue(0); // restarts the show delay
+                } else if (frame.passes() == 0) {
+                    const auto end = Clock::now() + std::chrono::seconds(10);
+                    while (frame.worker()->isRunning(0) && Clock::now() < end)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            };
+            CalgRunFrame frame(shell, *variant);
+            auto& worker = frame.makeWorker<TtestWorker>();
+            worker.progress = &progress;
+            worker.failAt = failAt;
+            frame.run(worker.abort);
+            frame.finish();
+            EXPECT_EQ(frame.failed(), failAt != 0);
+            const QPointer<QProgressDialog> dialog = frame.dialog();
+            QTest::qWait(300);
+            ASSERT_FALSE(dialog.isNull());
+            EXPECT_FALSE(dialog->isVisible());
+            expectRestored();
+        }
+}
+
 // An exception that leaves the driver, before the start or while the worker runs: the guard
 // stops the worker through its abort flag and restores the window.
 TEST_F(CalgRunFrameTest, TheGuardCleansUpWhenTheDriverThrows)
