@@ -10,6 +10,7 @@
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -282,8 +283,8 @@ TEST_F(Registration, AStoredWorkerErrorShowsTheIcpBoxAndTheTransformReached)
 // A quick run's progress dialog, never shown during the run, showed itself at the end of its show
 // delay while the run's box was open, over the box, modal at 100 %: nothing had stopped its show
 // timer. The result box and the no-pairs warning of a run of a few dozen milliseconds each stay
-// open 7 s, as a user reads them, while the test looks for a shown progress dialog every 20 ms
-// (one it finds is cancelled, as the user would, so the box can be answered).
+// open 7 s, as a user reads them, while the test looks for a progress dialog shown with the box
+// every 20 ms (one it finds is cancelled, as the user would, so the box can be answered).
 TEST_F(Registration, NoProgressDialogComesOverTheBoxOfAQuickRun)
 {
     const struct
@@ -305,7 +306,12 @@ TEST_F(Registration, NoProgressDialogComesOverTheBoxOfAQuickRun)
         int shownSamples = 0;
         QTimer look;
         QObject::connect(&look, &QTimer::timeout, [&shownSamples] {
-            for (QWidget* widget : QApplication::topLevelWidgets())
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            const auto boxOpen = std::any_of(windows.begin(), windows.end(),
+                [](QWidget* w) { return qobject_cast<QMessageBox*>(w) && w->isVisible(); });
+            if (!boxOpen)
+                return; // a run slowed by a busy machine may show its dialog while it runs
+            for (QWidget* widget : windows)
                 if (auto* dialog = qobject_cast<QProgressDialog*>(widget))
                     if (dialog->isVisible()) {
                         ++shownSamples;
