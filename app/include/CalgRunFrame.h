@@ -198,10 +198,11 @@ public:
 
 private:
     class Cdialog;
+    struct Tkeeper;
 
     void restore();
-    /// Records the cancel and sets the run's abort flag, and the slot's stop flag once the worker
-    /// was started.
+    /// Records the cancel and sets the run's abort flag, and once the worker was started the
+    /// slot's stop flag; a helper thread then keeps the abort flag set until `run` returns.
     void cancelRun();
     /// Sets the dialog to the progress and reports whether the user cancelled it; a cancelled
     /// dialog is left as the cancel left it (hidden).
@@ -214,6 +215,8 @@ private:
     Tshell m_shell;
     std::unique_ptr<Cthread> m_worker;
     std::unique_ptr<Cdialog> m_dialog;
+    std::unique_ptr<Tkeeper>
+        m_keeper; ///< keeps the abort flag set after a cancel while `run` waits
     std::atomic<bool>* m_abort = nullptr;
     std::exception_ptr m_error;
     std::vector<std::pair<QLabel*, QString>> m_labels;

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <chrono>
 #include <future>
+#include <thread>
 
 namespace {
 
@@ -125,6 +126,33 @@ private:
     bool m_ended = false;
 };
 
+/// Keeps a cancelled run's abort flag set while it lives. A kernel clears its flag as it starts,
+/// so a cancel that came just before is lost unless the flag is set again; the wait loop does so
+/// in every pass, but while the GUI thread paints (seconds for millions of points in software
+/// OpenGL) no pass comes and the kernel would run on.
+struct CalgRunFrame::Tkeeper
+{
+    explicit Tkeeper(std::atomic<bool>& abort)
+        : thread([this, &abort] {
+            while (!ended.load()) {
+                abort.store(true);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        })
+    {
+    }
+    ~Tkeeper()
+    {
+        ended = true;
+        thread.join();
+    }
+    Tkeeper(const Tkeeper&) = delete;
+    Tkeeper& operator=(const Tkeeper&) = delete;
+
+    std::atomic<bool> ended { false };
+    std::thread thread;
+};
+
 const int CalgRunFrame::pollMs = 20;
 
 // name, reset, disable, after start, dialog, window type, pass length
@@ -159,6 +187,7 @@ CalgRunFrame::CalgRunFrame(const Tshell& shell, const Tvariant& variant)
 CalgRunFrame::~CalgRunFrame()
 {
     try {
+        m_keeper.reset(); // it sets a flag of the worker
         if (m_worker && m_abort && m_worker->isRunning(0))
             m_abort->store(true); // else destroying the worker would wait for the whole run
         m_worker.reset();
@@ -196,24 +225,26 @@ void CalgRunFrame::run(std::atomic<bool>& abort, const std::function<void()>& pa
         m_dialog->setAutoReset(false);
         m_dialog->setAutoClose(false);
     }
-    // The run's end hides the dialog for good on every way out of here, so that no box the
-    // driver shows afterwards is covered by it.
-    struct TdialogEnd
+    // On every way out of here: the dialog is hidden for good, so that no box the driver shows
+    // afterwards is covered by it, and the keeper of a cancel ends before the worker (which owns
+    // the abort flag) can go.
+    struct TrunEnd
     {
-        Cdialog* dialog;
+        CalgRunFrame& frame;
         QMetaObject::Connection cancel;
-        ~TdialogEnd()
+        ~TrunEnd()
         {
             QObject::disconnect(cancel);
-            if (dialog)
-                dialog->end();
+            frame.m_keeper.reset();
+            if (frame.m_dialog)
+                frame.m_dialog->end();
         }
-    } dialogEnd { m_dialog.get(), {} };
+    } runEnd { *this, {} };
     // A cancel in the dialog (its button, Escape, its close) reaches the worker at once. Handled
     // in the next pass it came only after the repaint of what the hidden dialog uncovered, which
     // takes seconds for millions of points in software OpenGL, while the kernel ran on.
     if (m_dialog)
-        dialogEnd.cancel = QObject::connect(
+        runEnd.cancel = QObject::connect(
             m_dialog.get(), &QProgressDialog::canceled, m_dialog.get(),
             [this] {
                 if (!m_canceled)
@@ -268,8 +299,9 @@ void CalgRunFrame::run(std::atomic<bool>& abort, const std::function<void()>& pa
         if (testHook)
             testHook(*this);
         if (m_canceled) {
-            // Set again in every pass: a kernel clears its flag when it starts, so a cancel
-            // that came just between the worker's last look and that clear is not lost.
+            // Set again in every pass, as the keeper does between them: a kernel clears its
+            // flag when it starts, so a cancel that came just between the worker's last look
+            // and that clear is not lost.
             abort.store(true);
         } else if (cancelAsked()) {
             cancelRun(); // a cancel given by the dialog's `cancel` slot, not by its signal
@@ -286,8 +318,15 @@ void CalgRunFrame::cancelRun()
     // for the slot here: the frame goes on handling events until the slot has ended.
     m_canceled = true;
     m_abort->store(true);
-    if (m_started && m_worker)
+    if (m_started && m_worker) {
         m_worker->toKill(0).store(true);
+        try {
+            if (!m_keeper)
+                m_keeper = std::make_unique<Tkeeper>(*m_abort);
+        } catch (...) {
+            // Without a thread the wait loop's passes still set the flag again.
+        }
+    }
 }
 
 QProgressDialog* CalgRunFrame::dialog() const

@@ -434,6 +434,35 @@ TEST_F(CalgRunFrameTest, ACancelClearedByAStartingKernelIsGivenAgain)
     expectRestored();
 }
 
+// A cancel that came just before the starting kernel cleared its flag was given again only in
+// the frame's next pass; while the GUI thread painted for seconds (a large cloud in software
+// OpenGL) the kernel ran on to its end. Here the GUI thread is busy for up to 5 s right after
+// the click (the dialog's signal), and the worker must end meanwhile.
+TEST_F(CalgRunFrameTest, ACancelClearedByAStartingKernelHoldsWhileTheGuiThreadIsBusy)
+{
+    bool endedWhileBusy = false;
+    CalgRunFrame::testHook = [&](CalgRunFrame& frame) {
+        if (frame.passes() != 1)
+            return;
+        emit frame.dialog()->canceled();
+        const auto end = Clock::now() + std::chrono::seconds(5);
+        while (frame.worker()->isRunning(0) && Clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        endedWhileBusy = !frame.worker()->isRunning(0);
+    };
+    CalgRunFrame frame(shell, CalgRunFrame::distances);
+    auto& worker = frame.makeWorker<TtestWorker>();
+    worker.progress = &progress;
+    worker.waitForAbort = true;
+    worker.clearOnce = true;
+    frame.run(worker.abort);
+    EXPECT_TRUE(worker.sawAbort);
+    EXPECT_TRUE(frame.canceled());
+    EXPECT_TRUE(endedWhileBusy);
+    frame.finish();
+    expectRestored();
+}
+
 // Work the worker needs first runs on a helper thread once the dialog exists, with the window
 // answering; it is complete before the worker starts, and its failure leaves `run` after it
 // ended. A cancel during it hands the abort flag to it and keeps the worker from starting.
