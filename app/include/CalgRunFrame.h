@@ -57,6 +57,9 @@ class QWidget;
 /// exception while the worker is built, started or polled), its destructor sets the abort flag
 /// of a worker still running, destroys the worker and puts the window back. The dialog goes
 /// before the stopwatch, which logs the run's time last. GUI thread only; one run per frame.
+///
+/// The dialog belongs to the run: it is hidden for good when `run` returns, so no box the driver
+/// shows afterwards is covered by it, and a click on its "Abbrechen" stops the run at once.
 class CalgRunFrame
 {
 public:
@@ -123,10 +126,13 @@ public:
     /// timer, disables the window (variant), creates the dialog, runs `prepare` (when given) on a
     /// helper thread and waits for it, then starts slot 0 and waits until it ends. The dialog
     /// shows itself after the toolkit's show delay and, once shown, stays shown through every
-    /// phase of the run (a tree, then the kernel, each counting to 100 %) until `finish`; a
-    /// cancel hides it for good. Each pass sets the dialog to the progress's percentage,
-    /// handles a cancel (sets `abort` and the slot's stop flag; the frame goes on handling
-    /// events until the algorithm has seen the flag and returned), waits one pass long while
+    /// phase of the run (a tree, then the kernel, each counting to 100 %); a cancel hides it for
+    /// good, and so does the run's end however `run` is left: a dialog not yet shown then never
+    /// shows. A cancel in the dialog (its button, Escape, its close) sets `abort` and the slot's
+    /// stop flag at once, before the GUI thread handles anything else (such as the repaint of
+    /// what the hidden dialog uncovered); the frame goes on handling events until the algorithm
+    /// has seen the flag and returned. Each pass sets the dialog to the progress's percentage,
+    /// takes a cancel given by the dialog's `cancel` slot alone, waits one pass long while
     /// handling events and then calls `pass` (the driver's own work, may be empty). `abort` is
     /// the flag the worker's algorithm polls; hand it to a tree that `prepare` builds, so that a
     /// cancel ends the build early. A cancel during `prepare` leaves the worker unstarted
@@ -134,9 +140,8 @@ public:
     /// `Cthread::create` throws (the guard cleans up).
     void run(std::atomic<bool>& abort, const std::function<void()>& pass = {},
         const std::function<void()>& prepare = {});
-    /// After `run`: keeps the error the worker stored (`errThrow`), destroys the worker, hides
-    /// the dialog, enables the window, stops the progress timer and sets the bar and the
-    /// progress to 0.
+    /// After `run`: keeps the error the worker stored (`errThrow`), destroys the worker, enables
+    /// the window, stops the progress timer and sets the bar and the progress to 0.
     void finish();
 
     /// True when the user cancelled the run in the dialog.
@@ -158,7 +163,7 @@ public:
     /// The stopwatch's time so far ("12.3 ms").
     std::string timeText() { return m_watch.timeText(); }
     /// The progress dialog while the frame lives (null before `run` and without dialog).
-    QProgressDialog* dialog() const { return m_dialog.get(); }
+    QProgressDialog* dialog() const;
     /// The worker (null before `makeWorker` and after `finish`).
     Cthread* worker() const { return m_worker.get(); }
     /// The abort flag handed to `run` (null before).
@@ -192,7 +197,13 @@ public:
     static std::function<void(CalgRunFrame&)> testHook;
 
 private:
+    class Cdialog;
+    struct Tkeeper;
+
     void restore();
+    /// Records the cancel and sets the run's abort flag, and once the worker was started the
+    /// slot's stop flag; a helper thread then keeps the abort flag set until `run` returns.
+    void cancelRun();
     /// Sets the dialog to the progress and reports whether the user cancelled it; a cancelled
     /// dialog is left as the cancel left it (hidden).
     bool cancelAsked();
@@ -203,7 +214,9 @@ private:
     const Tvariant& m_variant;
     Tshell m_shell;
     std::unique_ptr<Cthread> m_worker;
-    std::unique_ptr<QProgressDialog> m_dialog;
+    std::unique_ptr<Cdialog> m_dialog;
+    std::unique_ptr<Tkeeper>
+        m_keeper; ///< keeps the abort flag set after a cancel while `run` waits
     std::atomic<bool>* m_abort = nullptr;
     std::exception_ptr m_error;
     std::vector<std::pair<QLabel*, QString>> m_labels;

@@ -102,8 +102,8 @@ private slots:
     /// The view's mouse selection has ended: the four selection actions unchecked and enabled,
     /// "Selektierte Punkte: n" in the status bar.
     void onSelectionFinished();
-    /// A progress tick: the bar shows the counter's percentage; a bar at 100 resets the counter
-    /// first.
+    /// A progress tick: the bar shows the counter's percentage. Called with the progress timer
+    /// stopped (at the end of an operation), a bar at 100 resets the counter first.
     void updateProgressBar();
     /// Shows the settings dialog (modeless; it is application-modal itself).
     void on_actionConfig_triggered();

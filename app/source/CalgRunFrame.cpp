@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <chrono>
 #include <future>
+#include <thread>
 
 namespace {
 
@@ -101,6 +102,57 @@ private:
 
 } // namespace
 
+/// The run's progress dialog, which never shows once its run has ended. The toolkit starts a
+/// show timer with every progress dialog and, with automatic reset off, nothing stops it: a run
+/// that ended before its dialog was shown would see the dialog come up later, modal and at
+/// 100 %, over the box the driver opened after the run.
+class CalgRunFrame::Cdialog : public QProgressDialog
+{
+public:
+    using QProgressDialog::QProgressDialog;
+    /// Hides the dialog for good.
+    void end()
+    {
+        m_ended = true;
+        hide();
+    }
+    void setVisible(bool visible) override
+    {
+        if (!(visible && m_ended))
+            QProgressDialog::setVisible(visible);
+    }
+
+private:
+    bool m_ended = false;
+};
+
+/// Keeps a cancelled run's abort flag set while it lives. A kernel clears its flag as it starts,
+/// so a cancel that came just before is lost unless the flag is set again; the wait loop does so
+/// in every pass, but while the GUI thread paints (seconds for millions of points in software
+/// OpenGL) no pass comes and the kernel would run on.
+struct CalgRunFrame::Tkeeper
+{
+    explicit Tkeeper(std::atomic<bool>& abort)
+        : thread([this, &abort] {
+            while (!ended.load()) {
+                abort.store(true);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        })
+    {
+    }
+    ~Tkeeper()
+    {
+        ended = true;
+        thread.join();
+    }
+    Tkeeper(const Tkeeper&) = delete;
+    Tkeeper& operator=(const Tkeeper&) = delete;
+
+    std::atomic<bool> ended { false };
+    std::thread thread;
+};
+
 const int CalgRunFrame::pollMs = 20;
 
 // name, reset, disable, after start, dialog, window type, pass length
@@ -135,6 +187,7 @@ CalgRunFrame::CalgRunFrame(const Tshell& shell, const Tvariant& variant)
 CalgRunFrame::~CalgRunFrame()
 {
     try {
+        m_keeper.reset(); // it sets a flag of the worker
         if (m_worker && m_abort && m_worker->isRunning(0))
             m_abort->store(true); // else destroying the worker would wait for the whole run
         m_worker.reset();
@@ -162,7 +215,7 @@ void CalgRunFrame::run(std::atomic<bool>& abort, const std::function<void()>& pa
     if (m_variant.disableWindow && !m_variant.disableAfterStart)
         disable();
     if (m_variant.dialog) {
-        m_dialog = std::make_unique<QProgressDialog>(shellText("Berechnung läuft..."),
+        m_dialog = std::make_unique<Cdialog>(shellText("Berechnung läuft..."),
             shellText("Abbrechen"), 0, 100, m_shell.window, m_variant.dialogType);
         m_dialog->setWindowModality(Qt::WindowModal);
         // A run can count 0 to 100 % more than once on the one progress object (a tree built
@@ -172,15 +225,37 @@ void CalgRunFrame::run(std::atomic<bool>& abort, const std::function<void()>& pa
         m_dialog->setAutoReset(false);
         m_dialog->setAutoClose(false);
     }
+    // On every way out of here: the dialog is hidden for good, so that no box the driver shows
+    // afterwards is covered by it, and the keeper of a cancel ends before the worker (which owns
+    // the abort flag) can go.
+    struct TrunEnd
+    {
+        CalgRunFrame& frame;
+        QMetaObject::Connection cancel;
+        ~TrunEnd()
+        {
+            QObject::disconnect(cancel);
+            frame.m_keeper.reset();
+            if (frame.m_dialog)
+                frame.m_dialog->end();
+        }
+    } runEnd { *this, {} };
+    // A cancel in the dialog (its button, Escape, its close) reaches the worker at once. Handled
+    // in the next pass it came only after the repaint of what the hidden dialog uncovered, which
+    // takes seconds for millions of points in software OpenGL, while the kernel ran on.
+    if (m_dialog)
+        runEnd.cancel = QObject::connect(
+            m_dialog.get(), &QProgressDialog::canceled, m_dialog.get(),
+            [this] {
+                if (!m_canceled)
+                    cancelRun();
+            },
+            Qt::DirectConnection);
     // The dialog becomes visible only after its minimum duration; until then nothing else
     // keeps the user away from a window that stays enabled.
     const CinputBlock block(*m_shell.window);
     const int passMs = m_variant.passMs > 0 ? static_cast<int>(m_variant.passMs) : pollMs;
 
-    const auto cancel = [this, &abort] {
-        m_canceled = true;
-        abort.store(true);
-    };
     if (prepare) {
         m_stage = Tstage::preparing;
         if (testHook)
@@ -189,7 +264,7 @@ void CalgRunFrame::run(std::atomic<bool>& abort, const std::function<void()>& pa
         try {
             while (prepared.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
                 if (!m_canceled && cancelAsked())
-                    cancel();
+                    cancelRun();
                 waitEvents(passMs);
                 if (testHook)
                     testHook(*this);
@@ -207,7 +282,7 @@ void CalgRunFrame::run(std::atomic<bool>& abort, const std::function<void()>& pa
     // A run cancelled before this point never starts its worker. (The dialog's value is first
     // set in the wait loop, as for a run without preparation.)
     if (!m_canceled && m_dialog && m_dialog->wasCanceled())
-        cancel();
+        cancelRun();
     if (m_canceled)
         return;
     if (worker.isRunning(0))
@@ -224,19 +299,39 @@ void CalgRunFrame::run(std::atomic<bool>& abort, const std::function<void()>& pa
         if (testHook)
             testHook(*this);
         if (m_canceled) {
-            // Set again in every pass: a kernel clears its flag when it starts, so a cancel
-            // that came just between the worker's last look and that clear is not lost.
+            // Set again in every pass, as the keeper does between them: a kernel clears its
+            // flag when it starts, so a cancel that came just between the worker's last look
+            // and that clear is not lost.
             abort.store(true);
         } else if (cancelAsked()) {
-            // The algorithm polls `abort`; the slot's stop flag is set as well, without waiting
-            // for the slot here: the loop goes on handling events until the slot has ended.
-            cancel();
-            worker.toKill(0).store(true);
+            cancelRun(); // a cancel given by the dialog's `cancel` slot, not by its signal
         }
         waitEvents(passMs);
         if (pass)
             pass();
     }
+}
+
+void CalgRunFrame::cancelRun()
+{
+    // The algorithm polls the abort flag; the slot's stop flag is set as well, without waiting
+    // for the slot here: the frame goes on handling events until the slot has ended.
+    m_canceled = true;
+    m_abort->store(true);
+    if (m_started && m_worker) {
+        m_worker->toKill(0).store(true);
+        try {
+            if (!m_keeper)
+                m_keeper = std::make_unique<Tkeeper>(*m_abort);
+        } catch (...) {
+            // Without a thread the wait loop's passes still set the flag again.
+        }
+    }
+}
+
+QProgressDialog* CalgRunFrame::dialog() const
+{
+    return m_dialog.get();
 }
 
 bool CalgRunFrame::cancelAsked()
@@ -314,7 +409,7 @@ void CalgRunFrame::restore()
 {
     m_restored = true;
     if (m_dialog)
-        m_dialog->hide(); // the run has ended
+        m_dialog->end(); // the run has ended
     m_shell.window->setEnabled(true);
     m_shell.window->update();
     m_shell.progressTimer->stop();

@@ -24,6 +24,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -72,7 +73,12 @@ void CuiGLMainWindow::onSelectionFinished()
 void CuiGLMainWindow::updateProgressBar()
 {
     guarded([this] {
-        if (progressBar->value() >= 100)
+        // While an operation runs (its timer ticks), a tick only shows the count: a run counts
+        // 0 to 100 % more than once on the one progress object (a tree, then its kernel), and a
+        // tick that reset it on finding the last phase's 100 % on the bar wiped the range the
+        // next phase had just set. Once the operation has stopped the timer, a bar at 100 resets
+        // the progress, which then reads 0.
+        if (!progressTimer->isActive() && progressBar->value() >= 100)
             progress->reset();
         progressBar->setValue(static_cast<int>(progress->getProgress()));
     });

@@ -10,7 +10,6 @@
 #include "cloudClasses.h"
 
 #include <QMessageBox>
-#include <QProgressDialog>
 #include <cstdio>
 
 namespace {
@@ -127,8 +126,6 @@ void CuiGLMainWindow::calcRegistration(
         frame.restoreLabels();
         return;
     }
-    if (!frame.canceled())
-        frame.dialog()->setValue(100); // a value would show a cancelled dialog again
     showFigures(dock, icp);
     double rotation[9];
     double translation[3];

@@ -231,6 +231,43 @@ TEST_F(CalgRunFrameTest, AWorkerThatEndsBeforeTheFirstPollLeavesTheDialogUnset)
     expectRestored();
 }
 
+// The dialog of a run that ended before the dialog was shown showed itself at the end of its show
+// delay, over the box the driver opened after the run: nothing stopped its show timer. Whatever
+// the variant and however the run ended, the dialog of an ended run stays hidden; its show
+// delay is cut to 100 ms here and the test waits three times as long after the run.
+TEST_F(CalgRunFrameTest, TheDialogOfAnEndedRunNeverShows)
+{
+    const CalgRunFrame::Tvariant* variants[]
+        = { &CalgRunFrame::registration, &CalgRunFrame::distances, &CalgRunFrame::smoothing,
+              &CalgRunFrame::thinning, &CalgRunFrame::regions };
+    for (const CalgRunFrame::Tvariant* variant : variants)
+        for (const int failAt : { 0, 2 }) {
+            SCOPED_TRACE(std::string(variant->name) + (failAt ? ", failed" : ", whole"));
+            CalgRunFrame::testHook = [](CalgRunFrame& frame) {
+                if (frame.stage() == CalgRunFrame::Tstage::starting) {
+                    frame.dialog()->setMinimumDuration(100);
+                    frame.dialog()->setValue(0); // restarts the show delay
+                } else if (frame.passes() == 0) {
+                    const auto end = Clock::now() + std::chrono::seconds(10);
+                    while (frame.worker()->isRunning(0) && Clock::now() < end)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            };
+            CalgRunFrame frame(shell, *variant);
+            auto& worker = frame.makeWorker<TtestWorker>();
+            worker.progress = &progress;
+            worker.failAt = failAt;
+            frame.run(worker.abort);
+            frame.finish();
+            EXPECT_EQ(frame.failed(), failAt != 0);
+            const QPointer<QProgressDialog> dialog = frame.dialog();
+            QTest::qWait(300);
+            ASSERT_FALSE(dialog.isNull());
+            EXPECT_FALSE(dialog->isVisible());
+            expectRestored();
+        }
+}
+
 // An exception that leaves the driver, before the start or while the worker runs: the guard
 // stops the worker through its abort flag and restores the window.
 TEST_F(CalgRunFrameTest, TheGuardCleansUpWhenTheDriverThrows)
@@ -393,6 +430,35 @@ TEST_F(CalgRunFrameTest, ACancelClearedByAStartingKernelIsGivenAgain)
     frame.run(worker.abort);
     EXPECT_TRUE(worker.sawAbort);
     EXPECT_TRUE(frame.canceled());
+    frame.finish();
+    expectRestored();
+}
+
+// A cancel that came just before the starting kernel cleared its flag was given again only in
+// the frame's next pass; while the GUI thread painted for seconds (a large cloud in software
+// OpenGL) the kernel ran on to its end. Here the GUI thread is busy for up to 5 s right after
+// the click (the dialog's signal), and the worker must end meanwhile.
+TEST_F(CalgRunFrameTest, ACancelClearedByAStartingKernelHoldsWhileTheGuiThreadIsBusy)
+{
+    bool endedWhileBusy = false;
+    CalgRunFrame::testHook = [&](CalgRunFrame& frame) {
+        if (frame.passes() != 1)
+            return;
+        emit frame.dialog()->canceled();
+        const auto end = Clock::now() + std::chrono::seconds(5);
+        while (frame.worker()->isRunning(0) && Clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        endedWhileBusy = !frame.worker()->isRunning(0);
+    };
+    CalgRunFrame frame(shell, CalgRunFrame::distances);
+    auto& worker = frame.makeWorker<TtestWorker>();
+    worker.progress = &progress;
+    worker.waitForAbort = true;
+    worker.clearOnce = true;
+    frame.run(worker.abort);
+    EXPECT_TRUE(worker.sawAbort);
+    EXPECT_TRUE(frame.canceled());
+    EXPECT_TRUE(endedWhileBusy);
     frame.finish();
     expectRestored();
 }

@@ -1,10 +1,19 @@
 #include "CglObjShapes.h"
 #include "CglScnObject.h"
+#include "Cthread.h"
 #include "CuiWgtDistance.h"
 #include "testMainWindow.h"
 
+#include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <map>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +35,14 @@ protected:
             dock->labelStdDev->text(), dock->labelPairs->text() };
     }
 };
+
+/// Waits (at most 5 s) until `done()` is true.
+template <class F_> void awaitUntil(const F_& done)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 
 std::vector<F> line(std::initializer_list<double> xs)
 {
@@ -256,6 +273,171 @@ TEST_F(Distances, ACancelInTheKernelShowsTheFinishedPoints)
         EXPECT_TRUE(window->isEnabled());
         EXPECT_EQ(window->progressBar->value(), 0);
     }
+}
+
+// The status bar's tick reset the shared progress whenever it found the bar at 100 %: a tick
+// after the tree's 100 % that came once the kernel had set its range wiped the kernel's count,
+// and dialog and bar showed 0 % through the whole kernel (in most runs on large clouds). One run
+// is held at that interleaving (the tree's 100 % on the bar when the kernel starts, the kernel
+// held at its first step until the ticks came), one runs freely; in each the kernel is held at
+// 60 % and at 90 % for five of the frame's passes, and the dialog and the bar must show it.
+TEST_F(Distances, TheProgressMovesThroughTheKernel)
+{
+    struct Tsampler : testMainWindow::TrunSteps
+    {
+        Tsampler(CuiGLMainWindow& mainWindow, bool wipeOrder)
+            : TrunSteps(Tfrom::worker)
+            , window(mainWindow)
+            , heldAtStart(wipeOrder)
+        {
+        }
+        void onStep(int step) override
+        {
+            if (step == 1 && heldAtStart) {
+                atFirstStep = true;
+                awaitPasses(5);
+            }
+            for (const int late : { 60, 90 })
+                if (step == late) {
+                    lateStep = late;
+                    awaitPasses(5);
+                    lateStep = 0;
+                }
+        }
+        void awaitPasses(int count) const
+        {
+            const int until = passes.load() + count;
+            awaitUntil([&] { return passes.load() >= until; });
+        }
+        void onHook(CalgRunFrame& frame) override
+        {
+            if (frame.stage() == CalgRunFrame::Tstage::starting && heldAtStart) {
+                // The tree is complete, and the last tick showed its 100 %.
+                window.progressBar->setValue(100);
+            } else if (frame.stage() == CalgRunFrame::Tstage::running && frame.passes() == 0
+                && heldAtStart) {
+                // No tick before the kernel has set its range and counted its first step.
+                awaitUntil([this] { return atFirstStep.load(); });
+            } else if (frame.passes() > 0) {
+                if (const int late = lateStep.load()) {
+                    // The last sample of the hold: the earlier ones may show the step before.
+                    dialogAt[late] = frame.dialog()->value();
+                    barAt[late] = window.progressBar->value();
+                }
+                ++passes;
+            }
+        }
+        CuiGLMainWindow& window;
+        bool heldAtStart;
+        std::atomic<bool> atFirstStep { false };
+        std::atomic<int> lateStep { 0 };
+        std::atomic<int> passes { 0 };
+        std::map<int, int> dialogAt, barAt;
+    };
+    window->numThreads = 1;
+    for (const bool wipeOrder : { true, false }) {
+        SCOPED_TRACE(wipeOrder ? "a tick after the kernel set its range" : "free");
+        const int first = static_cast<int>(window->glView->scene.objects.size());
+        addCloud(line(1000, 0, -1));
+        addCloud(line(1000, 1, 1));
+        select({ first, first + 1 });
+        Tsampler sampler(*window, wipeOrder);
+        window->progress->setHandler(&sampler);
+        const auto boxes = run();
+        window->progress->setHandler(nullptr);
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(sampler.atFirstStep.load(), wipeOrder);
+        for (const int late : { 60, 90 }) {
+            SCOPED_TRACE(late);
+            EXPECT_EQ(sampler.dialogAt[late], late);
+            EXPECT_EQ(sampler.barAt[late], late);
+        }
+        EXPECT_EQ(dock->labelPairs->text(), "1000");
+    }
+}
+
+// "Abbrechen" reached the worker only in the frame's next pass, after the GUI thread had painted
+// what hiding the dialog uncovered; with millions of points in software OpenGL that took
+// seconds, and the kernel ran on meanwhile (a click at 52 % kept 69 %). The kernel is held at
+// 30 % while the cancel button is clicked; the view's repaint after the click, made at once,
+// lasts as long as the worker runs (a scene object whose draw waits for it, at most 5 s). The
+// share of pairs kept is the share the dialog showed at the click.
+TEST_F(Distances, ACancelClickStopsTheKernelBeforeTheRepaint)
+{
+    struct TslowObject : CglObjectBase
+    {
+        void draw() override
+        {
+            if (!waitFor)
+                return;
+            ++slowDraws;
+            awaitUntil([this] { return !waitFor->isRunning(0); });
+        }
+        Cthread* waitFor = nullptr; ///< the worker the next draws wait for
+        int slowDraws = 0;
+    };
+    struct Tclicker : testMainWindow::TrunSteps
+    {
+        Tclicker(CuiGLMainWindow& mainWindow, TslowObject& slowObject)
+            : TrunSteps(Tfrom::worker)
+            , window(mainWindow)
+            , slow(slowObject)
+        {
+        }
+        void onStep(int step) override
+        {
+            if (step < 30)
+                return;
+            reached = true;
+            awaitUntil([this] { return released.load(); });
+        }
+        void onHook(CalgRunFrame& frame) override
+        {
+            QProgressDialog* dialog = frame.dialog();
+            if (!dialog)
+                return;
+            dialog->setMinimumDuration(0);
+            if (clickDue || !reached || !dialog->isVisible())
+                return;
+            // The click comes in the frame's wait for events, as the user's does.
+            clickDue = true;
+            Cthread* worker = frame.worker();
+            QTimer::singleShot(0, dialog, [this, dialog, worker] {
+                shown = dialog->value();
+                QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+                released = true;
+                slow.waitFor = worker;
+                window.glView->repaint();
+                slow.waitFor = nullptr;
+            });
+        }
+        CuiGLMainWindow& window;
+        TslowObject& slow;
+        std::atomic<bool> reached { false };
+        std::atomic<bool> released { false };
+        bool clickDue = false;
+        int shown = -1;
+    };
+    constexpr int kPoints = 200000;
+    addCloud(line(kPoints, 0, -1));
+    addCloud(line(kPoints, 1, 1));
+    auto* slow = add(new TslowObject);
+    slow->minPoint = math::Cpoint3<double>(0, 0, 0);
+    slow->maxPoint = math::Cpoint3<double>(1, 1, 1);
+    select({ 0, 1 });
+    window->numThreads = 2;
+    Tclicker clicker(*window, *slow);
+    window->progress->setHandler(&clicker);
+    const auto boxes = run();
+    window->progress->setHandler(nullptr);
+    clicker.released = true;
+    EXPECT_TRUE(boxes.empty());
+    ASSERT_TRUE(clicker.clickDue);
+    EXPECT_GE(slow->slowDraws, 1);
+    const double kept = 100.0 * dock->labelPairs->text().toDouble() / kPoints;
+    std::printf("shown at the click: %d %%, kept: %.1f %%\n", clicker.shown, kept);
+    EXPECT_GE(clicker.shown, 30);
+    EXPECT_NEAR(kept, clicker.shown, 3.0);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -277,6 +278,56 @@ TEST_F(Registration, AStoredWorkerErrorShowsTheIcpBoxAndTheTransformReached)
         fixedMinX = std::min(fixedMinX, p.x);
     EXPECT_EQ(sceneMinAtBox, std::min(minX, fixedMinX));
     EXPECT_TRUE(window->isEnabled());
+}
+
+// A quick run's progress dialog, never shown during the run, showed itself at the end of its show
+// delay while the run's box was open, over the box, modal at 100 %: nothing had stopped its show
+// timer. The result box and the no-pairs warning of a run of a few dozen milliseconds each stay
+// open 7 s, as a user reads them, while the test looks for a progress dialog shown with the box
+// every 20 ms (one it finds is cancelled, as the user would, so the box can be answered).
+TEST_F(Registration, NoProgressDialogComesOverTheBoxOfAQuickRun)
+{
+    const struct
+    {
+        const char* name;
+        const char* radius;
+        QMessageBox::Icon icon;
+    } cases[] = { { "result", "0.0", QMessageBox::Information },
+        { "no pairs", "0.000001", QMessageBox::Warning } };
+    const auto fixed = icpTest::boxCloud<TpointF>(6000, 8);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int first = static_cast<int>(window->glView->scene.objects.size());
+        addCloud(fixed);
+        addCloud(shifted(fixed, 1.0));
+        select({ first, first + 1 });
+        dock->lineEditRadius->setText(c.radius);
+        dock->spinBoxIterations->setValue(5);
+        int shownSamples = 0;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&shownSamples] {
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            const auto boxOpen = std::any_of(windows.begin(), windows.end(),
+                [](QWidget* w) { return qobject_cast<QMessageBox*>(w) && w->isVisible(); });
+            if (!boxOpen)
+                return; // a run slowed by a busy machine may show its dialog while it runs
+            for (QWidget* widget : windows)
+                if (auto* dialog = qobject_cast<QProgressDialog*>(widget))
+                    if (dialog->isVisible()) {
+                        ++shownSamples;
+                        dialog->cancel();
+                    }
+        });
+        look.start(20);
+        testModal::CboxAnswerer answerer;
+        answerer.keepOpenMs = 7000;
+        dock->btnOK->click();
+        QApplication::processEvents();
+        ASSERT_EQ(answerer.boxes.size(), 1u);
+        EXPECT_EQ(answerer.boxes[0].icon, c.icon);
+        EXPECT_EQ(shownSamples, 0);
+        EXPECT_TRUE(window->isEnabled());
+    }
 }
 
 // A static cloud whose tree cannot be built: the "ICP" box with the error, the window usable.

@@ -519,6 +519,27 @@ TEST_F(MainWindow, ProgressTicksFollowTheCounterAndResetAtHundred)
     EXPECT_EQ(w.progress->getProgress(), 0.0f);
 }
 
+// A tick that found the bar at 100 % reset the progress also while a run counted a second phase
+// on it: the kernel's count, set up after the tree's 100 % was shown, read 0 to its end. While
+// the timer runs a tick only shows the count; the reset belongs to the end of the run.
+TEST_F(MainWindow, ATickDuringARunKeepsTheNextPhasesCount)
+{
+    CuiGLMainWindow& w = *window;
+    w.progressTimer->start(1000); // a run is on; the ticks below are the test's
+    w.progress->initialize(1);
+    w.progress->increase();
+    QMetaObject::invokeMethod(w.progressTimer, "timeout");
+    EXPECT_EQ(w.progressBar->value(), 100);
+    w.progress->initialize(4); // the next phase
+    w.progress->increase();
+    QMetaObject::invokeMethod(w.progressTimer, "timeout");
+    EXPECT_EQ(w.progressBar->value(), 25);
+    w.progress->increase();
+    QMetaObject::invokeMethod(w.progressTimer, "timeout");
+    EXPECT_EQ(w.progressBar->value(), 50);
+    w.progressTimer->stop();
+}
+
 TEST_F(MainWindow, ScreenshotsAreSavedAsPngAndBmpAndAFailedSaveWarns)
 {
     CuiGLMainWindow& w = *window;

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -22,7 +23,8 @@ struct Tbox
 };
 
 /// While it lives, polls for the active modal widget. A message box with an OK button is recorded
-/// in `boxes` and closed with OK; `onBox` (when set) runs first, with the box still open. A
+/// in `boxes` and closed with OK once it has been open `keepOpenMs`, as a user reads it (its
+/// event loop runs meanwhile); `onBox` (when set) runs first, with the box still open. A
 /// question with Yes (a file dialog asking whether to replace a file) is counted in `questions`
 /// and answered Yes. A file dialog is recorded and answered by `chooseFiles`, or cancelled when
 /// that is empty.
@@ -36,6 +38,7 @@ public:
     }
     std::vector<Tbox> boxes;
     std::function<void(const Tbox&)> onBox;
+    int keepOpenMs = 0;
     int questions = 0;
     int dialogs = 0;
     QString dialogTitle;
@@ -50,6 +53,12 @@ private:
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             if (!box->isVisible())
+                return;
+            if (box != m_open) {
+                m_open = box;
+                m_openFor.start();
+            }
+            if (m_openFor.elapsed() < keepOpenMs)
                 return;
             if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
                 boxes.push_back({ box->windowTitle(), box->text(), box->icon() });
@@ -81,6 +90,8 @@ private:
     }
     QTimer m_timer;
     QPointer<QFileDialog> m_answered;
+    QPointer<QMessageBox> m_open; ///< the box seen last, open since `m_openFor`
+    QElapsedTimer m_openFor;
 };
 
 } // namespace testModal
