@@ -1,8 +1,10 @@
 #include "workbenchMain.h"
 
+#include "Clog.h"
 #include "Ctools.h"
 #include "CuiGLMainWindow.h"
 #include "appResources.h"
+#include "ompWaitPolicy.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -68,6 +70,8 @@ int workbenchMain(QApplication& app, int argc, char** argv, const std::function<
     int result = 0;
     {
         CuiGLMainWindow window(Qt::WindowFlags(), appDir, fileToLoad);
+        // After the window has read the settings, which install the console's log sink.
+        Clog(ClogDefs::LT_INFO, 200) << "OpenMP wait policy: " << kora3D::ompWaitPolicy();
         window.show();
         window.ensurePolished();
         if (!window.fileList.isEmpty())

@@ -38,6 +38,13 @@ TARKEL_EXPORT std::string resolveProgram(const std::string& name);
 TARKEL_EXPORT int startProcess(
     const std::string& path, const std::vector<std::string>& argv, unsigned long& id);
 
+/// Starts `path` like `startProcess`, with the child's standard output and standard error both
+/// written to the file `outputPath`, which is created (owner-only) or emptied first; the caller
+/// may read the file while the child runs. Returns 0 with the process id in `id`, or the system's
+/// error number (also when the file cannot be opened; no process is started then).
+TARKEL_EXPORT int startProcess(const std::string& path, const std::vector<std::string>& argv,
+    const std::string& outputPath, unsigned long& id);
+
 /// Runs `path` like `startProcess` (but in the caller's process group) with standard input at
 /// its end from the start and standard output and error on pipes, until the child has ended,
 /// appending every byte it writes to `out` resp. `err`. `exitCode` is the child's exit status,

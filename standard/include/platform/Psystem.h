@@ -16,7 +16,9 @@ TARKEL_EXPORT std::string errorText(int error);
 /// The calling thread's last C library error number.
 TARKEL_EXPORT int lastError();
 
-/// The absolute path of the running program's file, or "" when it cannot be determined.
+/// The absolute path of the running program's file, or "" when it cannot be determined. A
+/// program started through the dynamic loader ("ld-linux-x86-64.so.2 program") gets its own
+/// file, not the loader's.
 TARKEL_EXPORT std::string executablePath();
 
 /// The name the program was started by (the first word of its command line, as given), or "".
@@ -26,14 +28,6 @@ TARKEL_EXPORT std::string invocationName();
 /// `bytes`, soft and hard limit alike; an allocation beyond it fails. A process cannot raise the
 /// limit again. 0 or the system's error number.
 TARKEL_EXPORT int limitAddressSpace(std::uint64_t bytes);
-
-/// Starts the running program's file anew in this process, with the arguments `argv` and the
-/// environment `envp` followed by `entry` ("NAME=value"; both vectors end with a null entry).
-/// Made for a program's pre-initialisation function, which runs before the C library has set up
-/// the environment and before any library's constructor: it calls only the system and `malloc`.
-/// Returns only when the new start failed, with the system's error number; nothing has changed
-/// then.
-TARKEL_EXPORT int restartProgram(char** argv, char** envp, const char* entry);
 
 /// The effective user id of this process.
 TARKEL_EXPORT unsigned effectiveUserId();

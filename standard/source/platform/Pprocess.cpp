@@ -9,6 +9,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -82,10 +83,11 @@ void recordChild(pid_t pid, bool owned)
 // ---- spawning ----------------------------------------------------------------------------------
 
 // Starts `path` without a shell. `stdio` names the descriptors that become the child's standard
-// input, output and error (null: the caller's own). The child gets no other descriptor and the
+// input, output and error (null: the caller's own); a non-empty `outputPath` names a file that
+// becomes its standard output and error instead. The child gets no other descriptor and the
 // default action of SIGPIPE, which this library ignores; its signal mask is empty.
 int spawn(const std::string& path, const std::vector<std::string>& argv, bool newGroup,
-    const int* stdio, pid_t& pid)
+    const int* stdio, const std::string& outputPath, pid_t& pid)
 {
     if (path.empty())
         return ENOENT;
@@ -108,6 +110,12 @@ int spawn(const std::string& path, const std::vector<std::string>& argv, bool ne
     if (stdio) {
         for (int target = 0; target < 3 && e == 0; ++target)
             e = posix_spawn_file_actions_adddup2(&actions, stdio[target], target);
+    }
+    if (e == 0 && !outputPath.empty()) {
+        e = posix_spawn_file_actions_addopen(
+            &actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (e == 0)
+            e = posix_spawn_file_actions_adddup2(&actions, 1, 2);
     }
     // Also the descriptors opened without close-on-exec by libraries we do not control.
     if (e == 0)
@@ -274,13 +282,19 @@ std::string resolveProgram(const std::string& name)
 
 int startProcess(const std::string& path, const std::vector<std::string>& argv, unsigned long& id)
 {
+    return startProcess(path, argv, std::string(), id);
+}
+
+int startProcess(const std::string& path, const std::vector<std::string>& argv,
+    const std::string& outputPath, unsigned long& id)
+{
     {
         Tregistry& reg = registry();
         std::lock_guard<std::mutex> guard(reg.lock);
         reapEndedLocked(reg);
     }
     pid_t pid = 0;
-    const int e = spawn(path, argv, true, nullptr, pid);
+    const int e = spawn(path, argv, true, nullptr, outputPath, pid);
     if (e != 0)
         return e;
     recordChild(pid, false);
@@ -304,7 +318,7 @@ int runProcess(const std::string& path, const std::vector<std::string>& argv, st
         return errno;
     const int stdio[3] = { input[0], output[1], error[1] };
     pid_t pid = 0;
-    int e = spawn(path, argv, false, stdio, pid);
+    int e = spawn(path, argv, false, stdio, std::string(), pid);
     if (e != 0)
         return e;
     recordChild(pid, true);
@@ -503,7 +517,7 @@ bool runShutdownCommand(const char* action)
     // A fixed absolute path: nothing from the environment chooses what runs.
     const std::vector<std::string> argv = { "systemctl", "--no-ask-password", action };
     pid_t pid = 0;
-    if (spawn("/usr/bin/systemctl", argv, false, nullptr, pid) != 0)
+    if (spawn("/usr/bin/systemctl", argv, false, nullptr, std::string(), pid) != 0)
         return false;
     int status = 0;
     pid_t r;

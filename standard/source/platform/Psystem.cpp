@@ -5,8 +5,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <grp.h>
 #include <string.h>
+#include <sys/auxv.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -22,6 +24,30 @@ namespace {
 [[maybe_unused]] std::string fromStrerror(const char* result, const char*)
 {
     return result ? std::string(result) : std::string();
+}
+
+// The file of a program started through the dynamic loader ("ld-linux-x86-64.so.2 program"), or
+// "" for a program the kernel started itself. Then the kernel ran the loader as the program, so
+// /proc/self/exe names the loader and no interpreter was loaded for it (AT_BASE 0); the program's
+// file is the one mapped where its program headers lie (AT_PHDR, which the loader sets to them).
+std::string programStartedByTheLoader()
+{
+    if (getauxval(AT_BASE) != 0)
+        return std::string();
+    const unsigned long headers = getauxval(AT_PHDR);
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        // "from-to perms offset device inode    path"
+        char* end = nullptr;
+        const unsigned long from = std::strtoul(line.c_str(), &end, 16);
+        if (*end != '-')
+            continue;
+        const unsigned long to = std::strtoul(end + 1, nullptr, 16);
+        const std::size_t path = line.find('/');
+        if (headers >= from && headers < to && path != std::string::npos)
+            return line.substr(path);
+    }
+    return std::string();
 }
 
 } // namespace
@@ -41,6 +67,9 @@ int lastError()
 
 std::string executablePath()
 {
+    const std::string loaded = programStartedByTheLoader();
+    if (!loaded.empty())
+        return loaded;
     std::string path(4096, '\0');
     for (;;) {
         const ssize_t n = sysCalls().readlink("/proc/self/exe", &path[0], path.size());
@@ -66,26 +95,6 @@ int limitAddressSpace(std::uint64_t bytes)
     limit.rlim_cur = static_cast<rlim_t>(bytes);
     limit.rlim_max = static_cast<rlim_t>(bytes);
     return ::setrlimit(RLIMIT_AS, &limit) == 0 ? 0 : errno;
-}
-
-int restartProgram(char** argv, char** envp, const char* entry)
-{
-    std::size_t count = 0;
-    while (envp && envp[count])
-        ++count;
-    // malloc, not new: the global operators belong to the memory tracker, which is not set up
-    // yet when this runs.
-    auto** environment = static_cast<char**>(std::malloc((count + 2) * sizeof(char*)));
-    if (!environment)
-        return ENOMEM;
-    for (std::size_t i = 0; i < count; ++i)
-        environment[i] = envp[i];
-    environment[count] = const_cast<char*>(entry);
-    environment[count + 1] = nullptr;
-    ::execve("/proc/self/exe", argv, environment);
-    const int error = errno;
-    std::free(environment);
-    return error;
 }
 
 unsigned effectiveUserId()
