@@ -4,14 +4,16 @@
 // The runtime (libgomp) reads OMP_WAIT_POLICY and GOMP_SPINCOUNT once, in its own constructor.
 // A variable set later is never read; one set earlier, before the C library's constructor, is
 // lost when that constructor installs the environment the process was started with. So the
-// variable is set here, in the constructor of a library that the dynamic loader runs after the
-// C library's and before the runtime's. Libraries are initialised after their dependencies; among
-// libraries that do not depend on each other the loader chooses the order by the dependency
-// graph. This library depends on nothing but the C library, and libtarkel_0015 names it before
-// libgomp: with every program of this project (each reaches libgomp through libtarkel_0015, as
-// every library that uses OpenMP depends on it), both of glibc's sorting algorithms then run
-// this constructor before the runtime's. The test `ompWaitPolicy.StartsOfTheRealProgram` checks
-// the policy the runtime reports under both.
+// variable is set here, in the constructor of a library that the dynamic loader initialises after
+// the C library and before libgomp. The loader initialises every library after its dependencies,
+// and otherwise (with either of glibc's two sorting algorithms) roughly in the reverse order of
+// the breadth-first list of the program's dependencies. This library depends on nothing but the
+// C library and enters that list only as a dependency of libtarkel_0015, which every library that
+// uses OpenMP depends on and which is the last of the project's libraries on a program's link
+// line: it comes after libgomp and after every library that needs libgomp, so its constructor
+// runs first. (Named by the program itself, it would come earlier in the list and run after
+// libgomp's.) The workbench's test of its starts (app/tests/ompWaitPolicyTest.cpp) checks the
+// policy the runtime reports under both algorithms.
 //
 // Only programs that ask for it get the policy: they define the symbol tarkel_ompWaitPassive
 // and export it (the workbench's core does, for every program that links it). A program that
