@@ -77,6 +77,22 @@ struct stat statOf(const std::string& path)
     return info;
 }
 
+/// As the super-user, makes `path` the ordinary user's own file (the user "nobody"); an
+/// ordinary user's test already owns it. False when the owner cannot be changed.
+bool giveToOrdinaryUser(const std::string& path)
+{
+    if (!testOrdinaryUser::isSuperUser())
+        return true;
+    const int fd = platform::defaultSysCalls().open(path.c_str(), 0, 0); // read-only
+    if (fd < 0)
+        return false;
+    const bool given = platform::defaultSysCalls().fchown(
+                           fd, testOrdinaryUser::kNobody, testOrdinaryUser::kNobody)
+        == 0;
+    platform::defaultSysCalls().close(fd);
+    return given;
+}
+
 std::size_t entryCount(const std::filesystem::path& dir)
 {
     return static_cast<std::size_t>(std::distance(
@@ -274,14 +290,7 @@ TEST(algZip, AReplacedArchiveKeepsItsOwnerGroupAndMode)
     zip({ dir.file("old") }, archive, 0);
     const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
     fs::permissions(archive, mode);
-    if (testOrdinaryUser::isSuperUser()) {
-        const int fd = platform::defaultSysCalls().open(archive.c_str(), 0, 0); // read-only
-        ASSERT_LE(0, fd);
-        ASSERT_EQ(0,
-            platform::defaultSysCalls().fchown(
-                fd, testOrdinaryUser::kNobody, testOrdinaryUser::kNobody));
-        platform::defaultSysCalls().close(fd);
-    }
+    ASSERT_TRUE(giveToOrdinaryUser(archive));
     const struct stat before = statOf(archive);
     zip({ dir.file("new") }, archive, 0);
     const struct stat after = statOf(archive);
@@ -367,14 +376,7 @@ TEST(algZip, AnArchiveWrittenInPlaceIsOverwrittenOnlyWhenComplete)
         if (hardLink)
             fs::create_hard_link(archive, other);
         fs::permissions(archive, kReadWrite);
-        if (testOrdinaryUser::isSuperUser()) {
-            const int fd = platform::defaultSysCalls().open(archive.c_str(), 0, 0); // read-only
-            ASSERT_LE(0, fd);
-            ASSERT_EQ(0,
-                platform::defaultSysCalls().fchown(
-                    fd, testOrdinaryUser::kNobody, testOrdinaryUser::kNobody));
-            platform::defaultSysCalls().close(fd);
-        }
+        ASSERT_TRUE(giveToOrdinaryUser(archive));
         // With a second name the folder is open to all: the name alone makes it a write in place.
         fs::permissions(folder, hardLink ? fs::perms::all : kReadOnlyDir);
         const std::string old = readText(archive);
